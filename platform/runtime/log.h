@@ -1,0 +1,15 @@
+#pragma once
+#include <functional>
+#include <string_view>
+
+namespace hokm {
+
+// One line per diagnostic, fixed texts, no levels. Standard output by default; tests and tools
+// may redirect the lines to a sink of their own.
+void Log(std::string_view line);
+
+using LogSink = std::function<void(std::string_view)>;
+// Replaces the sink; an empty sink restores standard output. Returns the previous sink.
+LogSink SetLogSink(LogSink sink);
+
+}  // namespace hokm
