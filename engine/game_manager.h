@@ -5,6 +5,7 @@
 #include "engine/card.h"
 #include "engine/player.h"
 #include "engine/table_layout.h"
+#include "engine/table_view.h"
 #include "platform/runtime/random.h"
 
 namespace hokm {
@@ -47,6 +48,7 @@ class GameManager {
   bool isGameStarted = false, isOurTurn = false, gameLock = false, isGameFinished = false;
   TableLayout layout = TableLayout::Default();
   Random* rng;
+  TableView* view = &TableView::Silent();
 
   Card& CardAt(CardType type, int number) { return allCards[SuitIndex(type) * 13 + number]; }
 
@@ -70,7 +72,8 @@ class GameManager {
   // ---- record of play ----
   // Resets maxOfCards to 12, typesGone to 0 and every nadare flag, as at a new hand.
   void ResetPlayRecord();
-  // Applies a card that has just reached the trick (it is already the last of fieldCards).
+  // Applies a card that has just reached the trick: it has left its hand and is the last of
+  // fieldCards.
   PlayRecordChange RecordPlayedCard(const Card& card);
   // Highest effective rank of `suit` still in any hand, or -1.
   int HighestInHands(CardType suit) const;

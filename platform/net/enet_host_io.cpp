@@ -1,0 +1,57 @@
+#include "platform/net/enet_host_io.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/runtime/log.h"
+
+namespace hokm::net {
+
+void EnsureEnetInitialized() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (enet_initialize() != 0) {
+      Log("ENet initialisation failed");
+      return;
+    }
+    std::atexit(enet_deinitialize);
+  });
+}
+
+void ApplyPeerOptions(ENetPeer* peer, const TransportOptions& options) {
+  if (options.timeoutLimit || options.timeoutMinimumMs || options.timeoutMaximumMs) {
+    enet_peer_timeout(peer, options.timeoutLimit, options.timeoutMinimumMs,
+                      options.timeoutMaximumMs);
+  }
+  if (options.pingIntervalMs) enet_peer_ping_interval(peer, options.pingIntervalMs);
+}
+
+bool SendOnPeer(ENetPeer* peer, Channel channel, std::string_view payload,
+                const TransportOptions& options) {
+  if (payload.size() > options.sendCap) {
+    Log("Send refused: " + std::to_string(payload.size()) + " bytes is over the cap of " +
+        std::to_string(options.sendCap));
+    return false;
+  }
+  if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED) return false;
+  enet_uint32 flags = channel == Channel::kReliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+  ENetPacket* packet = enet_packet_create(payload.data(), payload.size(), flags);
+  if (packet == nullptr) return false;
+  if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) != 0) {
+    enet_packet_destroy(packet);
+    return false;
+  }
+  return true;
+}
+
+bool ServiceOnce(ENetHost* host, ENetEvent* event, int timeoutMs) {
+  int result = enet_host_service(host, event, static_cast<enet_uint32>(timeoutMs));
+  if (result < 0) {
+    // A socket error is reported once per call; the host itself stays usable.
+    Log("ENet service failed");
+    return false;
+  }
+  return result > 0;
+}
+
+}  // namespace hokm::net

@@ -1,0 +1,46 @@
+#pragma once
+#include <enet/enet.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/transport_options.h"
+
+namespace hokm::net {
+
+// ENet's process-wide set-up, done once; deinitialised at exit.
+void EnsureEnetInitialized();
+
+// Applies the options' time-outs and ping interval to a new peer.
+void ApplyPeerOptions(ENetPeer* peer, const TransportOptions& options);
+
+// Sends one payload on a connected peer; refuses (and logs) payloads over the cap.
+bool SendOnPeer(ENetPeer* peer, Channel channel, std::string_view payload,
+                const TransportOptions& options);
+
+// Waits at most timeoutMs for the first event, then takes every event already queued or
+// readable without waiting. `onEvent` sees each raw ENet event in arrival order; packets are
+// destroyed after it returns.
+template <typename OnEvent>
+bool ServiceHost(ENetHost* host, int timeoutMs, OnEvent&& onEvent);
+
+// A bound on the events one service call returns, so a flood cannot keep the loop in here.
+inline constexpr int kMaxEventsPerService = 16384;
+
+bool ServiceOnce(ENetHost* host, ENetEvent* event, int timeoutMs);
+
+template <typename OnEvent>
+bool ServiceHost(ENetHost* host, int timeoutMs, OnEvent&& onEvent) {
+  ENetEvent event;
+  int wait = timeoutMs < 0 ? 0 : timeoutMs;
+  for (int count = 0; count < kMaxEventsPerService; ++count) {
+    if (!ServiceOnce(host, &event, wait)) return true;
+    wait = 0;
+    onEvent(event);
+    if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+  }
+  return true;
+}
+
+}  // namespace hokm::net
