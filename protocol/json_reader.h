@@ -79,7 +79,8 @@ constexpr auto MakeFieldReaders(std::index_sequence<I...>) {
 }
 
 template <typename T>
-inline constexpr auto kFieldReaders = MakeFieldReaders<T>(std::make_index_sequence<FieldCount<T>()>{});
+inline constexpr auto kFieldReaders =
+    MakeFieldReaders<T>(std::make_index_sequence<FieldCount<T>()>{});
 
 }  // namespace detail
 

@@ -31,14 +31,22 @@ struct JsonViewAccess {
 
 JsonView::Type JsonView::type() const {
   switch (JsonViewAccess::Get(*this).type()) {
-    case dom::element_type::ARRAY: return Type::Array;
-    case dom::element_type::OBJECT: return Type::Object;
-    case dom::element_type::INT64: return Type::Int64;
-    case dom::element_type::UINT64: return Type::Uint64;
-    case dom::element_type::DOUBLE: return Type::Double;
-    case dom::element_type::STRING: return Type::String;
-    case dom::element_type::BOOL: return Type::Bool;
-    case dom::element_type::NULL_VALUE: return Type::Null;
+    case dom::element_type::ARRAY:
+      return Type::Array;
+    case dom::element_type::OBJECT:
+      return Type::Object;
+    case dom::element_type::INT64:
+      return Type::Int64;
+    case dom::element_type::UINT64:
+      return Type::Uint64;
+    case dom::element_type::DOUBLE:
+      return Type::Double;
+    case dom::element_type::STRING:
+      return Type::String;
+    case dom::element_type::BOOL:
+      return Type::Bool;
+    case dom::element_type::NULL_VALUE:
+      return Type::Null;
   }
   return Type::Null;
 }
@@ -112,6 +120,8 @@ bool JsonDocument::Parse(std::string_view text) {
          simdjson::SUCCESS;
 }
 
-JsonView JsonDocument::Root() const { return JsonViewAccess::Make(impl_->root); }
+JsonView JsonDocument::Root() const {
+  return JsonViewAccess::Make(impl_->root);
+}
 
 }  // namespace hokm::protocol

@@ -25,11 +25,9 @@ class JsonView {
   // false when this is not an object or a call returned false.
   template <typename F>
   bool ForEachMember(F& visit) const {
-    return VisitMembers(
-        [](void* context, std::string_view key, JsonView value) {
-          return (*static_cast<F*>(context))(key, value);
-        },
-        &visit);
+    return VisitMembers([](void* context, std::string_view key,
+                           JsonView value) { return (*static_cast<F*>(context))(key, value); },
+                        &visit);
   }
   // The same for the elements of an array.
   template <typename F>

@@ -65,8 +65,18 @@ void AppendJson(std::string& out, const T& record) {
 // The JSON text of `record`.
 template <IsRecord T>
 std::string ToJson(const T& record) {
+  // Room for the whole text up front: the long text fields of the nested layers dominate.
+  size_t estimate = 2;
+  ForEachField(record, [&](std::string_view key, FieldKind, const auto& value) {
+    estimate += key.size() + 4;
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+      estimate += value.size() + value.size() / 4 + 2;
+    } else {
+      estimate += 24;
+    }
+  });
   std::string out;
-  out.reserve(64 + FieldCount<T>() * 24);
+  out.reserve(estimate);
   AppendJson(out, record);
   return out;
 }

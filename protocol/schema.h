@@ -46,7 +46,9 @@ template <typename T>
 struct RecordSchema;
 
 template <typename T>
-concept IsRecord = requires { RecordSchema<T>::kFields; };
+concept IsRecord = requires {
+  RecordSchema<T>::kFields;
+};
 
 template <typename T>
 struct IsVector : std::false_type {};
@@ -106,7 +108,7 @@ constexpr size_t FieldCount() {
 
 // Visits every field of `record` in declared order: visitor(key, kind, value&).
 template <typename T, typename Visitor>
-  requires IsRecord<std::remove_const_t<T>>
+requires IsRecord<std::remove_const_t<T>>
 constexpr void ForEachField(T& record, Visitor&& visitor) {
   std::apply(
       [&](const auto&... field) { (visitor(field.key, field.kind, record.*(field.member)), ...); },
@@ -116,11 +118,11 @@ constexpr void ForEachField(T& record, Visitor&& visitor) {
 }  // namespace hokm::protocol
 
 // Declares the field list of `Type`; use at namespace scope of hokm::protocol.
-#define HOKM_RECORD(Type, ...)                                \
-  template <>                                                 \
-  struct RecordSchema<Type> {                                 \
-    using Self = Type;                                        \
-    static constexpr std::string_view kName = #Type;          \
+#define HOKM_RECORD(Type, ...)                                    \
+  template <>                                                     \
+  struct RecordSchema<Type> {                                     \
+    using Self = Type;                                            \
+    static constexpr std::string_view kName = #Type;              \
     static constexpr auto kFields = std::make_tuple(__VA_ARGS__); \
   }
 

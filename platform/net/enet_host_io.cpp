@@ -44,6 +44,30 @@ bool SendOnPeer(ENetPeer* peer, Channel channel, std::string_view payload,
   return true;
 }
 
+void AppendEvent(const ENetEvent& event, int connection, const TransportOptions& options,
+                 std::vector<NetEvent>& events) {
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+      events.push_back({NetEventKind::kConnect, connection, Channel::kReliable, {}});
+      break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+      events.push_back({NetEventKind::kDisconnect, connection, Channel::kReliable, {}});
+      break;
+    case ENET_EVENT_TYPE_RECEIVE:
+      if (event.packet->dataLength > options.receiveCap) {
+        Log("Dropped an oversized message: " + std::to_string(event.packet->dataLength) +
+            " bytes");
+        break;
+      }
+      events.push_back({NetEventKind::kData, connection, static_cast<Channel>(event.channelID),
+                        std::string(reinterpret_cast<const char*>(event.packet->data),
+                                    event.packet->dataLength)});
+      break;
+    case ENET_EVENT_TYPE_NONE:
+      break;
+  }
+}
+
 bool ServiceOnce(ENetHost* host, ENetEvent* event, int timeoutMs) {
   int result = enet_host_service(host, event, static_cast<enet_uint32>(timeoutMs));
   if (result < 0) {

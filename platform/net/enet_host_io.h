@@ -19,6 +19,11 @@ void ApplyPeerOptions(ENetPeer* peer, const TransportOptions& options);
 bool SendOnPeer(ENetPeer* peer, Channel channel, std::string_view payload,
                 const TransportOptions& options);
 
+// Turns one ENet event into ours and appends it; a message over the receive cap is dropped
+// and logged.
+void AppendEvent(const ENetEvent& event, int connection, const TransportOptions& options,
+                 std::vector<NetEvent>& events);
+
 // Waits at most timeoutMs for the first event, then takes every event already queued or
 // readable without waiting. `onEvent` sees each raw ENet event in arrival order; packets are
 // destroyed after it returns.

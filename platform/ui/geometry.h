@@ -18,6 +18,11 @@ struct Color {
   bool operator==(const Color&) const = default;
 };
 
+// Local rectangle of a node: left/top edge and extent, in the node's own units.
+struct LocalRect {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
 // A 2D affine map: (x, y) -> (a x + c y + tx, b x + d y + ty).
 struct Affine {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

@@ -1,0 +1,76 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/ad_service.h"
+#include "engine/card_type.h"
+
+namespace hokm {
+
+// ---- variants ----
+
+// The hakem's choice 0..6 (0..3 a trump suit, 4 saras, 5 naras, 6 taknaras) as a variant
+// and a trump; choices outside 0..6 give none/None.
+GameType GameTypeForChoice(int choice);
+CardType TrumpForChoice(int choice);
+// The opponents play the chosen level; the partner of seat 0 always plays Hard.
+AIDiff SeatDifficulty(int gameDifficulty, int seat);
+
+// ---- settings screen ----
+
+// The three match settings the settings screen chooses; the opener maps them to the hub and
+// the session data and hands them to the table.
+struct MatchChoice {
+  int dastCount = 3;
+  int gameDifficulty = 0;
+  bool isGameWithSaras = false;
+  bool isOnline = false;
+};
+
+// What the settings screen asks of the rest of the client.
+struct GsettingHooks {
+  std::function<bool()> readFarsi;         // the protected "farsi" preference
+  std::function<void()> buttonSound;
+  std::function<void()> slideOpen;         // the panel's slide-in
+  std::function<void()> discardSavedGame;  // turn the saved offline match off
+  std::function<void()> fadeToGame;        // fade to the scene "Game"
+  AdService* ads = nullptr;
+};
+
+// The model of the offline match settings screen: labels, button states and the values it
+// sets. The screen draws these fields and forwards its buttons here.
+class GsettingCntrl {
+ public:
+  GsettingCntrl(MatchChoice& choice, GsettingHooks hooks);
+
+  std::string txtdast, txtsakhti;
+  bool btnsakhtinext = true, btnsakhtiprev = false, btndastnext = true, btndastprev = false;
+  bool isfarsi = true;
+  bool withnaras = false;
+  int currsakhtiindx = 0;
+  int currdastindx = 0;
+
+  void UpdateLang();
+  void Show(bool naras);
+  void NextSakhti();
+  void PrevSakhti();
+  void Sakhti();
+  void NextDast();
+  void PrevDast();
+  void Dast();
+  void StartGame();
+
+  static const char* SakhtiLabel(int index, bool farsi);
+  static const char* DastLabel(int index);
+  static int DastForIndex(int index);
+
+ private:
+  void ShowSakhti();
+  void ShowDast();
+  void Sound();
+
+  MatchChoice& choice_;
+  GsettingHooks hooks_;
+};
+
+}  // namespace hokm

@@ -1,0 +1,77 @@
+#include "frontend/fade_manager.h"
+
+#include "platform/runtime/scheduler.h"
+#include "platform/ui/display.h"
+
+namespace hokm {
+namespace {
+FadeManager*& Current() {
+  static FadeManager* instance = nullptr;
+  return instance;
+}
+}  // namespace
+
+FadeManager* FadeManager::Instance() { return Current(); }
+
+FadeManager::FadeManager(ui::Scene& scene) {
+  if (!Current()) Current() = this;
+  ui::Display::Instance().keepScreenOn = true;
+  overlay_ = scene.root().Make<ui::Node>("fader");
+  overlay_->position = {360, 640};
+  overlay_->size = {720, 1280};
+  overlay_->raycastTarget = true;  // no taps land while the screen changes
+  screen = overlay_->Make<ui::Image>("screen");
+  screen->size = {720, 1280};
+  screen->color = {0, 0, 0, 255};
+  screen->alpha = 1;
+  newFadeIn = true;
+  isInFadeIn = true;
+  Scheduler::Instance().AddUpdate([this](double dt) { Update(dt); }, scene.owner());
+}
+
+FadeManager::~FadeManager() {
+  if (Current() == this) Current() = nullptr;
+}
+
+void FadeManager::FadeToScene(const std::string& sceneName) {
+  nextScene = sceneName;
+  overlay_->active = true;
+  if (isInFadeIn) {
+    fadeOutAsked_ = true;
+    return;
+  }
+  BeginFadeOut();
+}
+
+void FadeManager::BeginFadeOut() {
+  fadeOutAsked_ = false;
+  isInFadeOut = true;
+  if (ui::Node* parent = overlay_->parent()) parent->Add(parent->Detach(overlay_));
+}
+
+void FadeManager::Update(double deltaTime) {
+  if (isInFadeIn) {
+    if (newFadeIn) {
+      newFadeIn = false;  // the scene's first frame may be a long one; skip it
+      return;
+    }
+    screen->alpha -= static_cast<float>(kFixedTimeStep / fadeTime);
+    if (screen->alpha < 0) {
+      screen->alpha = 0;
+      isInFadeIn = false;
+      if (fadeOutAsked_)
+        BeginFadeOut();
+      else
+        overlay_->active = false;
+    }
+    return;
+  }
+  if (!isInFadeOut) return;
+  screen->alpha = std::min(1.0f, screen->alpha + static_cast<float>(deltaTime / fadeTime));
+  if (screen->alpha >= 1) {
+    isInFadeOut = false;
+    ui::SceneManager::Instance().LoadScene(nextScene);
+  }
+}
+
+}  // namespace hokm

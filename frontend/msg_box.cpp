@@ -1,0 +1,67 @@
+#include "frontend/msg_box.h"
+
+#include "frontend/sound_manager.h"
+
+namespace hokm {
+namespace {
+MsgBox*& Current() {
+  static MsgBox* instance = nullptr;
+  return instance;
+}
+}  // namespace
+
+MsgBox* MsgBox::Instance() { return Current(); }
+
+MsgBox::MsgBox(ui::Scene& scene, bool isRealtime) : isRealtime(isRealtime), scene_(scene) {
+  if (!Current()) Current() = this;
+  root_ = scene.root().Make<ui::Node>("msgbox");
+  root_->position = {360, 640};
+  root_->active = false;
+  auto* dim = root_->Make<ui::Image>("background");
+  dim->size = {720, 1280};
+  dim->color = {0, 0, 0, 255};
+  dim->raycastTarget = true;  // the box is modal: nothing behind it takes taps
+  auto* panel = root_->Make<ui::Panel>("panel", 28);
+  panel->size = {600, 380};
+  panel->color = {250, 246, 236, 255};
+  panel->raycastTarget = true;
+  txtmatn = panel->Make<ui::Label>("txtmatn", "", 34);
+  txtmatn->size = {540, 220};
+  txtmatn->position = {0, -50};
+  txtmatn->wrap = true;
+  txtmatn->color = {30, 30, 30, 255};
+  auto* ok = panel->Make<ui::Button>("ok", "باشه", ui::Vec2{220, 80});
+  ok->position = {0, 120};
+  ok->onClick = [this](const ui::PointerEvent&) {
+    if (SoundManager* sound = SoundManager::Instance()) sound->StartButtonSound();
+    closeMe();
+  };
+  animator_ = std::make_unique<AnimatedClose>(*root_, *panel, dim);
+}
+
+MsgBox::~MsgBox() {
+  if (Current() == this) Current() = nullptr;
+}
+
+void MsgBox::Show(const std::string& message) {
+  txtmatn->text = message;
+  if (ui::Node* parent = root_->parent()) parent->Add(parent->Detach(root_));
+  animator_->Open();
+}
+
+void MsgBox::closeMe() {
+  if (!isRealtime) {
+    animator_->Close();
+    return;
+  }
+  root_->Destroy();
+  if (Current() == this) Current() = nullptr;
+  // Destroyed after the frame: this may run inside the box's own button handler.
+  ui::Scene* scene = &scene_;
+  Scheduler::Instance().Invoke([scene, this] { scene->Remove(this); }, 0, TimeKind::kReal,
+                               scene->owner());
+}
+
+void MsgBox::close() { root_->active = false; }
+
+}  // namespace hokm

@@ -1,0 +1,90 @@
+#include "platform/net/server_transport.h"
+
+#include <algorithm>
+
+#include "platform/net/enet_host_io.h"
+#include "platform/runtime/log.h"
+
+namespace hokm::net {
+
+ServerTransport::ServerTransport(TransportOptions options) : options_(options) {
+  EnsureEnetInitialized();
+}
+
+ServerTransport::~ServerTransport() {
+  if (host_ == nullptr) return;
+  // Tell every client at once rather than letting each one time out.
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer* peer = &host_->peers[i];
+    if (peer->state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect_now(peer, 0);
+  }
+  enet_host_flush(host_);
+  enet_host_destroy(host_);
+}
+
+bool ServerTransport::Listen(std::uint16_t port, const std::string& address, std::string* error) {
+  if (host_ != nullptr) {
+    if (error) *error = "already listening";
+    return false;
+  }
+  ENetAddress bind{};
+  bind.host = ENET_HOST_ANY;
+  bind.port = port;
+  if (!address.empty() && enet_address_set_host_ip(&bind, address.c_str()) != 0) {
+    if (error) *error = "not an IPv4 address: " + address;
+    return false;
+  }
+  size_t peers = std::clamp<size_t>(options_.maxPeers, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+  host_ = enet_host_create(&bind, peers, options_.channelCount, 0, 0);
+  if (host_ == nullptr) {
+    if (error) *error = "cannot bind UDP port " + std::to_string(port);
+    return false;
+  }
+  // Sends may be as long as the clients accept, arrivals as long as we do; the tighter
+  // receive cap is checked per message below.
+  host_->maximumPacketSize = std::max(options_.sendCap, options_.receiveCap);
+  return true;
+}
+
+std::uint16_t ServerTransport::port() const {
+  if (host_ == nullptr) return 0;
+  ENetAddress bound{};
+  if (enet_socket_get_address(host_->socket, &bound) != 0) return host_->address.port;
+  return bound.port;
+}
+
+std::vector<NetEvent> ServerTransport::Service(int timeoutMs) {
+  std::vector<NetEvent> events;
+  if (host_ == nullptr) return events;
+  ServiceHost(host_, timeoutMs, [&](const ENetEvent& event) {
+    if (event.type == ENET_EVENT_TYPE_CONNECT) ApplyPeerOptions(event.peer, options_);
+    AppendEvent(event, static_cast<int>(event.peer - host_->peers), options_, events);
+  });
+  return events;
+}
+
+ENetPeer* ServerTransport::PeerOf(int connection) const {
+  if (host_ == nullptr || connection < 0 || static_cast<size_t>(connection) >= host_->peerCount) {
+    return nullptr;
+  }
+  return &host_->peers[connection];
+}
+
+bool ServerTransport::Send(int connection, Channel channel, std::string_view payload) {
+  return SendOnPeer(PeerOf(connection), channel, payload, options_);
+}
+
+bool ServerTransport::IsConnected(int connection) const {
+  ENetPeer* peer = PeerOf(connection);
+  return peer != nullptr && peer->state == ENET_PEER_STATE_CONNECTED;
+}
+
+void ServerTransport::Disconnect(int connection) {
+  if (IsConnected(connection)) enet_peer_disconnect(PeerOf(connection), 0);
+}
+
+void ServerTransport::Flush() {
+  if (host_ != nullptr) enet_host_flush(host_);
+}
+
+}  // namespace hokm::net

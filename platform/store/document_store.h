@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/store/document.h"
+#include "platform/store/filter.h"
+
+namespace hokm::store {
+
+// The outcome of a store call: a value, or the reason it failed. Failures are also logged by
+// the store, so a caller only decides what to do next.
+template <typename T>
+struct Result {
+  T value{};
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+struct Status {
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// How hard the SQLite backend makes each commit. Both keep every committed write when the
+// process crashes; kNormal may lose the last commits on a power cut or OS crash, kFull does not
+// (it syncs the log on every commit and is slower).
+enum class SyncMode { kNormal, kFull };
+
+struct StoreOptions {
+  SyncMode sync = SyncMode::kNormal;
+  // Fields to index per collection, created when the store opens.
+  std::map<std::string, std::vector<std::string>> indexes = StandardIndexes();
+
+  // The look-ups the game server makes: accounts by id, device, connection, names and referral
+  // code; friend lists and messages by account; leaderboards by account and by score.
+  static std::map<std::string, std::vector<std::string>> StandardIndexes();
+};
+
+// The document store every server component goes through. Calls are synchronous and made from
+// one thread; each write is committed before the call returns. A document's `_id` is the
+// database's own: it is never written from a Document, never returned, and kept by Replace.
+class DocumentStore {
+ public:
+  virtual ~DocumentStore() = default;
+
+  virtual Result<std::int64_t> Count(std::string_view collection, const Filter& filter) = 0;
+  virtual Status Insert(std::string_view collection, const Document& document) = 0;
+  // The first match in the database's natural order, or nothing.
+  virtual Result<std::optional<Document>> FindFirst(std::string_view collection,
+                                                    const Filter& filter) = 0;
+  virtual Result<std::vector<Document>> FindAll(std::string_view collection,
+                                                const Filter& filter) = 0;
+  // Matches in the given order, at most `limit` of them (0: no limit). Ties come in whatever
+  // order the database finds them.
+  virtual Result<std::vector<Document>> FindSorted(std::string_view collection,
+                                                   const Filter& filter, const SortOrder& sort,
+                                                   std::int64_t limit) = 0;
+  // Replaces the first match with `document` as a whole; the value says whether one matched.
+  virtual Result<bool> ReplaceFirst(std::string_view collection, const Filter& filter,
+                                    const Document& document) = 0;
+  // Removes every match; the value is how many.
+  virtual Result<std::int64_t> Remove(std::string_view collection, const Filter& filter) = 0;
+};
+
+// Opens a store by URI: "sqlite:PATH" (the folder is created when missing) or a MongoDB
+// connection string ("mongodb://..."), with `database` naming the MongoDB database. On failure
+// returns null and puts the reason in `error`.
+std::unique_ptr<DocumentStore> OpenStore(const std::string& uri, const std::string& database,
+                                         const StoreOptions& options, std::string* error);
+
+}  // namespace hokm::store

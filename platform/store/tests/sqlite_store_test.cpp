@@ -1,0 +1,99 @@
+#include "platform/store/sqlite_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "platform/store/document_store.h"
+#include "testing/temp_dir.h"
+
+namespace hokm::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Stores that cannot be opened say where and why, and leave whatever is at the path alone.
+TEST(SqliteStoreOpenTest, UnusablePathsGiveAClearError) {
+  hokm::testing::TempDir dir;
+  const fs::path garbage = dir.path() / "garbage.db";
+  const std::string junk(8192, 'J');
+  std::ofstream(garbage, std::ios::binary) << junk;
+  const fs::path file = dir.path() / "plain-file";
+  std::ofstream(file) << "x";
+
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  for (const Case& c : {Case{garbage.string(), "not a database"},
+                        Case{dir.path().string(), "unable to open"},
+                        Case{(file / "sub" / "store.db").string(), ""}}) {
+    SCOPED_TRACE(c.path);
+    hokm::testing::LogCapture log;
+    std::string error;
+    EXPECT_EQ(OpenStore("sqlite:" + c.path, "", StoreOptions{}, &error), nullptr);
+    EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_TRUE(log.Contains("Store Open Failed"));
+  }
+  EXPECT_EQ(ReadFile(garbage), junk);
+  std::string error;
+  EXPECT_EQ(OpenStore("postgres://x", "db", StoreOptions{}, &error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(SqliteStoreOpenTest, CreatesTheFolderAndOpensInEitherSyncMode) {
+  hokm::testing::TempDir dir;
+  for (SyncMode sync : {SyncMode::kNormal, SyncMode::kFull}) {
+    StoreOptions options;
+    options.sync = sync;
+    std::string error;
+    auto store = OpenStore("sqlite:" + (dir.path() / "a" / "b" / "store.db").string(), "",
+                           options, &error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_TRUE(store->Insert("Stats", {{"onlineUsers", std::int32_t{0}}}).ok());
+  }
+  EXPECT_TRUE(fs::exists(dir.path() / "a" / "b" / "store.db-wal") ||
+              fs::exists(dir.path() / "a" / "b" / "store.db"));
+}
+
+// The server's hot look-ups must not scan a table: sign-in finds by device, the leaderboards
+// read the top by score.
+TEST(SqliteStorePlanTest, LookupsAndLeaderboardSortsUseAnIndex) {
+  hokm::testing::TempDir dir;
+  std::string error;
+  auto store = SqliteStore::Open((dir.path() / "store.db").string(), StoreOptions{}, &error);
+  ASSERT_TRUE(store) << error;
+
+  struct Case {
+    std::string collection;
+    Filter filter;
+    SortOrder sort;
+    std::string index;
+  };
+  const std::vector<Case> cases = {
+      {"UserAccounts", Filter::Eq("deviceId", "d"), {}, "UserAccounts__deviceId"},
+      {"UserAccounts", Filter::Eq("internalId", std::int32_t{3}), {}, "UserAccounts__internalId"},
+      {"UserAccounts", Filter::Eq("refferalCode", "abc"), {}, "UserAccounts__refferalCode"},
+      {"GlobalLeaderboard", Filter::All(), {{"score", true}}, "GlobalLeaderboard__score"},
+      {"Messages",
+       Filter::And({Filter::Eq("userId", "u"), Filter::Ne("messageType", std::int32_t{4})}),
+       {},
+       "Messages__userId"},
+  };
+  for (const Case& c : cases) {
+    std::string plan = store->QueryPlan(c.collection, c.filter, c.sort);
+    SCOPED_TRACE(plan);
+    EXPECT_NE(plan.find("INDEX " + c.index), std::string::npos);
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace hokm::store

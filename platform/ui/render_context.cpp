@@ -1,0 +1,190 @@
+#include "platform/ui/render_context.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/log.h"
+#include "platform/ui/node.h"
+#include "platform/ui/resources.h"
+
+namespace hokm::ui {
+namespace {
+constexpr size_t kMaxTexts = 512;
+constexpr size_t kMaxRounded = 128;
+constexpr float kRadToDeg = 57.29577951308232f;
+
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  return texture;
+}
+
+// Coverage of a rounded rectangle at the pixel's centre, antialiased over one pixel.
+float RoundedCoverage(float px, float py, int w, int h, int r) {
+  const float cx = std::clamp(px, static_cast<float>(r), static_cast<float>(w - r));
+  const float cy = std::clamp(py, static_cast<float>(r), static_cast<float>(h - r));
+  const float dist = std::hypot(px - cx, py - cy);
+  return std::clamp(r - dist + 0.5f, 0.0f, 1.0f);
+}
+}  // namespace
+
+RenderContext::RenderContext(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(one, nullptr, 0xFFFFFFFFu);
+  white_ = MakeTexture(renderer_, one);
+  SDL_FreeSurface(one);
+}
+
+RenderContext::~RenderContext() {
+  if (white_) SDL_DestroyTexture(white_);
+  for (auto& [key, cached] : texts_) SDL_DestroyTexture(cached.text.texture);
+  for (auto& [key, texture] : rounded_) SDL_DestroyTexture(texture);
+  for (auto& [key, texture] : images_)
+    if (texture) SDL_DestroyTexture(texture);
+}
+
+float RenderContext::PixelScale(const Affine& world) {
+  return std::sqrt(std::fabs(world.Determinant()));
+}
+
+void RenderContext::DrawTexture(SDL_Texture* texture, const Affine& world, LocalRect rect,
+                                Color color, float alpha) {
+  if (!texture || rect.w == 0 || rect.h == 0) return;
+  const bool yUp = world.Determinant() < 0;
+  const Vec2 topLeft = yUp ? Vec2{rect.x, rect.y + rect.h} : Vec2{rect.x, rect.y};
+  const Vec2 o = world.Apply(topLeft);
+  const Vec2 ex = world.ApplyVector({rect.w, 0});
+  const Vec2 ey = world.ApplyVector({0, yUp ? -rect.h : rect.h});
+  const float w = ex.Length(), h = ey.Length();
+  if (w < 0.01f || h < 0.01f) return;
+  const Vec2 centre = o + ex * 0.5f + ey * 0.5f;
+  const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+  const double angle = std::atan2(ex.y, ex.x) * kRadToDeg;
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * color.a));
+  if (std::fabs(angle) < 0.01)
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+  else
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+}
+
+void RenderContext::DrawRect(const Affine& world, LocalRect rect, Color color, float alpha) {
+  DrawTexture(white_, world, rect, color, alpha);
+}
+
+SDL_Texture* RenderContext::RoundedTexture(int w, int h, int radius) {
+  auto key = std::make_tuple(w, h, radius);
+  if (auto it = rounded_.find(key); it != rounded_.end()) return it->second;
+  if (rounded_.size() >= kMaxRounded) {
+    for (auto& [k, texture] : rounded_) SDL_DestroyTexture(texture);
+    rounded_.clear();
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  auto* pixels = static_cast<uint32_t*>(surface->pixels);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float c = RoundedCoverage(x + 0.5f, y + 0.5f, w, h, radius);
+      pixels[y * surface->pitch / 4 + x] = (static_cast<uint32_t>(c * 255.0f + 0.5f) << 24) | 0xFFFFFF;
+    }
+  SDL_Texture* texture = MakeTexture(renderer_, surface);
+  SDL_FreeSurface(surface);
+  rounded_[key] = texture;
+  return texture;
+}
+
+void RenderContext::DrawRoundedRect(const Affine& world, LocalRect rect, float radius,
+                                    Color color, float alpha) {
+  const float scale = PixelScale(world);
+  if (radius <= 0) return DrawRect(world, rect, color, alpha);
+  // Sizes rounded up to 4 px steps keep the cache small while panels scale in tweens.
+  auto step = [](float v) { return std::max(4, (static_cast<int>(std::ceil(v)) + 3) / 4 * 4); };
+  const int w = step(rect.w * scale), h = step(rect.h * scale);
+  const int r = std::clamp(static_cast<int>(radius * scale + 0.5f), 1, std::min(w, h) / 2);
+  DrawTexture(RoundedTexture(w, h, r), world, rect, color, alpha);
+}
+
+void RenderContext::DrawTriangles(const Affine& world, const std::vector<Vec2>& points,
+                                  Color color, float alpha) {
+  std::vector<SDL_Vertex> vertices;
+  vertices.reserve(points.size());
+  const SDL_Color c{color.r, color.g, color.b,
+                    static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * color.a)};
+  for (Vec2 p : points) {
+    const Vec2 q = world.Apply(p);
+    vertices.push_back({{q.x, q.y}, c, {0, 0}});
+  }
+  SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                     nullptr, 0);
+}
+
+RenderContext::TextTexture RenderContext::Text(const std::string& utf8, int pixelSize,
+                                               int wrapWidth, TextAlign align) {
+  TextKey key{utf8, pixelSize, wrapWidth, static_cast<int>(align)};
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
+    return it->second.text;
+  }
+  TextRenderer* text = TextRenderer::Instance();
+  if (!text) return {};
+  SDL_Surface* surface = text->Render(utf8, pixelSize, wrapWidth, align);
+  if (!surface) return {};
+  TextTexture made{MakeTexture(renderer_, surface), surface->w, surface->h};
+  SDL_FreeSurface(surface);
+  if (!made.texture) return {};
+  Evict();
+  textLru_.push_front(key);
+  texts_[key] = CachedText{made, textLru_.begin()};
+  return made;
+}
+
+void RenderContext::Evict() {
+  while (texts_.size() >= kMaxTexts) {
+    auto it = texts_.find(textLru_.back());
+    SDL_DestroyTexture(it->second.text.texture);
+    texts_.erase(it);
+    textLru_.pop_back();
+  }
+}
+
+SDL_Texture* RenderContext::Image(const std::string& name) {
+  if (auto it = images_.find(name); it != images_.end()) return it->second;
+  SDL_Texture* texture = nullptr;
+  if (auto file = Resources::Instance().FindFile(name)) {
+    texture = IMG_LoadTexture(renderer_, file->c_str());
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  }
+  if (!texture) Log("Image not found: " + name);
+  images_[name] = texture;
+  return texture;
+}
+
+SDL_Texture* RenderContext::TextureFromSurface(const std::string& key, SDL_Surface* surface) {
+  if (auto it = images_.find(key); it != images_.end()) return it->second;
+  SDL_Texture* texture = surface ? MakeTexture(renderer_, surface) : nullptr;
+  images_[key] = texture;
+  return texture;
+}
+
+bool RenderContext::PushClip(const Affine& world, const Node& node) {
+  if (std::fabs(world.b) > 1e-4f || std::fabs(world.c) > 1e-4f) return false;
+  const Vec2 a = world.Apply({-node.pivot.x * node.size.x, -node.pivot.y * node.size.y});
+  const Vec2 b = world.Apply({(1 - node.pivot.x) * node.size.x, (1 - node.pivot.y) * node.size.y});
+  SDL_Rect r{static_cast<int>(std::floor(std::min(a.x, b.x))),
+             static_cast<int>(std::floor(std::min(a.y, b.y))),
+             static_cast<int>(std::ceil(std::fabs(b.x - a.x))),
+             static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
+  if (!clips_.empty()) SDL_IntersectRect(&r, &clips_.back(), &r);
+  clips_.push_back(r);
+  SDL_RenderSetClipRect(renderer_, &r);
+  return true;
+}
+
+void RenderContext::PopClip() {
+  clips_.pop_back();
+  SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
+}
+
+}  // namespace hokm::ui

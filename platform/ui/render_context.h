@@ -1,0 +1,77 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <list>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/geometry.h"
+#include "platform/ui/text_renderer.h"
+
+namespace hokm::ui {
+
+class Node;
+
+// Everything drawing needs for one SDL renderer: the renderer itself and the textures made
+// for it (text, rounded panels, images), cached so that a still scene costs only copies.
+class RenderContext {
+ public:
+  explicit RenderContext(SDL_Renderer* renderer);
+  ~RenderContext();
+  RenderContext(const RenderContext&) = delete;
+  RenderContext& operator=(const RenderContext&) = delete;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+
+  // Draws `texture` over `rect` of a node whose world transform is `world`. In a y-up space
+  // (a camera layer) the texture's top is the rectangle's upper edge there too.
+  void DrawTexture(SDL_Texture* texture, const Affine& world, LocalRect rect, Color color,
+                   float alpha);
+  void DrawRect(const Affine& world, LocalRect rect, Color color, float alpha);
+  void DrawRoundedRect(const Affine& world, LocalRect rect, float radius, Color color,
+                       float alpha);
+  // A filled triangle list in local units.
+  void DrawTriangles(const Affine& world, const std::vector<Vec2>& points, Color color,
+                     float alpha);
+
+  struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
+  // White text, rendered once per text, size, wrap width and alignment.
+  TextTexture Text(const std::string& utf8, int pixelSize, int wrapWidth, TextAlign align);
+  // An image file found through Resources, loaded once; null when it cannot be read.
+  SDL_Texture* Image(const std::string& name);
+  // A texture made from a surface the caller keeps ownership of, cached under `key`.
+  SDL_Texture* TextureFromSurface(const std::string& key, SDL_Surface* surface);
+
+  // Clipping to a node's rectangle; Push returns false (and pushes nothing) when the node is
+  // rotated, where an axis-aligned clip would be wrong.
+  bool PushClip(const Affine& world, const Node& node);
+  void PopClip();
+
+  // Pixels per local unit of a transform, for rendering text and corners crisply.
+  static float PixelScale(const Affine& world);
+
+ private:
+  using TextKey = std::tuple<std::string, int, int, int>;
+  struct CachedText {
+    TextTexture text;
+    std::list<TextKey>::iterator lru;
+  };
+  SDL_Texture* RoundedTexture(int w, int h, int radius);
+  void Evict();
+
+  SDL_Renderer* renderer_;
+  SDL_Texture* white_ = nullptr;
+  std::map<TextKey, CachedText> texts_;
+  std::list<TextKey> textLru_;
+  std::map<std::tuple<int, int, int>, SDL_Texture*> rounded_;
+  std::unordered_map<std::string, SDL_Texture*> images_;
+  std::vector<SDL_Rect> clips_;
+};
+
+}  // namespace hokm::ui

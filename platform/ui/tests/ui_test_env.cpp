@@ -1,0 +1,28 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/runtime/scheduler.h"
+#include "platform/ui/scene.h"
+
+namespace {
+// Every UI test runs headless and silent: no display, no sound card needed.
+class HeadlessEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  void TearDown() override {
+    hokm::ui::SceneManager::ResetInstance();
+    hokm::Scheduler::ResetInstance();
+  }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
+}  // namespace
+
+// fontconfig and SDL keep caches for the life of the process; they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libSDL2\nleak:libfreetype\nleak:libharfbuzz\n";
+}

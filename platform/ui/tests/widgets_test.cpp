@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/input_field.h"
+#include "platform/ui/offscreen_canvas.h"
+#include "platform/ui/pointer_router.h"
+#include "platform/ui/radial_fill.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/utf8.h"
+
+namespace hokm::ui {
+namespace {
+
+TEST(Utf8, BackspaceRemovesWholeCharacters) {
+  std::string s = "ab سل♠";
+  PopLastCharacter(s);  // three-byte suit
+  EXPECT_EQ(s, "ab سل");
+  PopLastCharacter(s);  // two-byte letter
+  EXPECT_EQ(s, "ab س");
+  EXPECT_EQ(CharacterCount(s), 4u);
+  std::string empty;
+  PopLastCharacter(empty);
+  EXPECT_EQ(empty, "");
+}
+
+TEST(InputFieldTest, TypesUpToTheLimitAndDeletesByCharacter) {
+  InputField field("name", {300, 60});
+  field.characterLimit = 4;
+  std::string changed;
+  field.onValueChanged = [&](const std::string& t) { changed = t; };
+  field.TypeText("علیرضا");
+  EXPECT_EQ(field.text(), "علیر");
+  field.Backspace();
+  EXPECT_EQ(changed, "علی");
+}
+
+TEST(ToggleTest, TapFlipsAndReports) {
+  Node root;
+  auto* toggle = root.Make<Toggle>("music");
+  toggle->position = {50, 50};
+  std::vector<bool> seen;
+  toggle->onValueChanged = [&](bool on) { seen.push_back(on); };
+  PointerRouter router([&] { return std::vector<Node*>{&root}; });
+  for (int i = 0; i < 2; ++i) {
+    router.Down(0, {50, 50});
+    router.Up(0, {50, 50});
+  }
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+TEST(RadialFillTest, FillsClockwiseFromTheTop) {
+  OffscreenCanvas canvas(100, 100);
+  Node root;
+  auto* fill = root.Make<RadialFill>();
+  fill->position = {50, 50};
+  fill->size = {80, 80};
+  fill->color = {255, 0, 0, 255};
+  fill->fillAmount = 0.25f;  // the top right quarter
+  SDL_Surface* s = canvas.Render(root, {0, 0, 0, 255});
+  auto red = [&](int x, int y) {
+    uint32_t p = static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x];
+    return ((p >> 16) & 0xFF) > 128;
+  };
+  EXPECT_TRUE(red(70, 30));
+  EXPECT_FALSE(red(30, 30));
+  EXPECT_FALSE(red(70, 70));
+}
+
+}  // namespace
+}  // namespace hokm::ui

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace hokm::ui {
+
+// Removes the last whole character (all bytes of its UTF-8 sequence); harmless on empty text.
+void PopLastCharacter(std::string& text);
+// Number of characters (code points) in UTF-8 text.
+size_t CharacterCount(std::string_view text);
+
+}  // namespace hokm::ui

@@ -1,0 +1,169 @@
+#include "platform/ui/window.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+
+#include "platform/ui/input_field.h"
+
+namespace hokm::ui {
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Touches arrive as finger events; their mouse copies would double every tap.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("No display: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window());
+  w->canvas_ = options.canvas;
+  int width = options.width, height = options.height;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && height > usable.h) {
+    // Keep the portrait shape on displays lower than the window.
+    width = width * usable.h / height;
+    height = usable.h;
+  }
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w->window_) {
+    if (error) *error = std::string("No window: ") + SDL_GetError();
+    return nullptr;
+  }
+  Uint32 flags = options.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, flags);
+  if (!w->renderer_ && !options.software)
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->renderer_) {
+    if (error) *error = std::string("No renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(w->renderer_, &info) == 0) w->rendererName_ = info.name;
+  SDL_RenderSetLogicalSize(w->renderer_, static_cast<int>(options.canvas.x),
+                           static_cast<int>(options.canvas.y));
+  SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+  w->context_ = std::make_unique<RenderContext>(w->renderer_);
+  SDL_StopTextInput();
+  return w;
+}
+
+Window::~Window() {
+  context_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Vec2 Window::FingerToCanvas(float nx, float ny) const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const float scale = std::min(ww / canvas_.x, wh / canvas_.y);
+  const float offX = (ww - canvas_.x * scale) / 2, offY = (wh - canvas_.y * scale) / 2;
+  return {(nx * ww - offX) / scale, (ny * wh - offY) / scale};
+}
+
+void Window::TrackTouch(FrameInput& frame, int id, Vec2 position, TouchPhase phase) {
+  auto it = std::find_if(held_.begin(), held_.end(), [&](const Touch& t) { return t.id == id; });
+  if (phase == TouchPhase::kBegan && it == held_.end()) held_.push_back({id, position, phase});
+  if (it != held_.end()) *it = {id, position, phase};
+  for (auto& t : frame.touches)
+    if (t.id == id) {
+      // Began and ended in one frame stays "began" for this frame and ends in the next.
+      t.position = position;
+      if (t.phase != TouchPhase::kBegan) t.phase = phase;
+      return;
+    }
+  frame.touches.push_back({id, position, phase});
+}
+
+void Window::PumpEvents(FrameInput& frame, PointerRouter& router) {
+  // Touches that ended last frame are gone; the rest carry over as stationary.
+  std::erase_if(held_, [](const Touch& t) { return t.phase == TouchPhase::kEnded; });
+  frame = FrameInput{};
+  for (Touch t : held_) {
+    t.phase = TouchPhase::kStationary;
+    frame.touches.push_back(t);
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        frame.quit = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+        mouseDown_ = true;
+        router.Down(0, {float(e.button.x), float(e.button.y)});
+        TrackTouch(frame, 0, {float(e.button.x), float(e.button.y)}, TouchPhase::kBegan);
+        break;
+      case SDL_MOUSEMOTION:
+        if (!mouseDown_ || e.motion.which == SDL_TOUCH_MOUSEID) break;
+        router.Move(0, {float(e.motion.x), float(e.motion.y)});
+        TrackTouch(frame, 0, {float(e.motion.x), float(e.motion.y)}, TouchPhase::kMoved);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        router.Up(0, {float(e.button.x), float(e.button.y)});
+        TrackTouch(frame, 0, {float(e.button.x), float(e.button.y)}, TouchPhase::kEnded);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xFFFF);
+        const Vec2 p = FingerToCanvas(e.tfinger.x, e.tfinger.y);
+        if (e.type == SDL_FINGERDOWN) router.Down(id, p);
+        if (e.type == SDL_FINGERMOTION) router.Move(id, p);
+        if (e.type == SDL_FINGERUP) router.Up(id, p);
+        TrackTouch(frame, id, p,
+                   e.type == SDL_FINGERDOWN   ? TouchPhase::kBegan
+                   : e.type == SDL_FINGERUP ? TouchPhase::kEnded
+                                            : TouchPhase::kMoved);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        frame.text += e.text.text;
+        if (InputField* field = InputField::Focused()) field->TypeText(e.text.text);
+        break;
+      case SDL_KEYDOWN:
+        switch (e.key.keysym.sym) {
+          case SDLK_ESCAPE:
+          case SDLK_AC_BACK:
+            frame.keysDown.push_back(Key::kBack);
+            break;
+          case SDLK_LEFT:
+            frame.keysDown.push_back(Key::kLeft);
+            break;
+          case SDLK_RIGHT:
+            frame.keysDown.push_back(Key::kRight);
+            break;
+          case SDLK_UP:
+            frame.keysDown.push_back(Key::kUp);
+            break;
+          case SDLK_DOWN:
+            frame.keysDown.push_back(Key::kDown);
+            break;
+          case SDLK_RETURN:
+            frame.keysDown.push_back(Key::kEnter);
+            if (InputField* field = InputField::Focused()) field->Unfocus();
+            break;
+          case SDLK_BACKSPACE:
+            frame.keysDown.push_back(Key::kBackspace);
+            if (InputField* field = InputField::Focused()) field->Backspace();
+            break;
+        }
+        break;
+    }
+  }
+}
+
+void Window::BeginFrame(Color clear) {
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(renderer_);
+}
+
+}  // namespace hokm::ui

@@ -1,0 +1,60 @@
+#include "server/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+namespace hokm::server {
+
+namespace {
+
+constexpr const char* kDescription =
+    "hokm-server: the Hokm game server. Serves game clients and the administration tool over "
+    "UDP and keeps accounts in a database.\n\n"
+    "Every setting is taken from the first place that has it: the command line, then the "
+    "environment (HOKM_PORT, HOKM_STORE, HOKM_DATABASE, HOKM_SYNC, HOKM_BIND, HOKM_CONFIG), then "
+    "the configuration file, then the built-in defaults.\n\n"
+    "Secrets have no built-in value and are never logged. Set them in the environment or in the "
+    "configuration file under the same names:\n"
+    "  HOKM_ADMIN_PASSWORD     initial administrator password\n"
+    "  HOKM_SHUTDOWN_PASSWORD  password of the shutdown request (refused while unset)\n"
+    "  HOKM_PUSH_SERVER_KEY    push notification server key\n"
+    "  HOKM_PUSH_SENDER_ID     push notification sender id\n\n"
+    "The configuration file (TOML, or JSON when it starts with '{') holds flat keys: serverPort, "
+    "databaseName, mongoURI, gameVersion and the other ServerSettings fields, plus store, sync, "
+    "bindAddress and the secret names above.";
+
+}  // namespace
+
+std::optional<CommandLineOptions> ParseCommandLine(int argc, const char* const* argv,
+                                                   int& exitCode) {
+  CLI::App app(kDescription, "hokm-server");
+  CommandLineOptions options;
+  app.add_option("--config", options.configFile, "Configuration file (TOML or JSON)")
+      ->type_name("FILE");
+  app.add_option("--port", options.port, "UDP port to serve on (overrides serverPort; 11500)")
+      ->type_name("N");
+  app.add_option("--store", options.storeUri,
+                 "Database: sqlite:PATH (default sqlite:hokm-data/hokm.db, folder created on "
+                 "first start) or a mongodb:// connection string")
+      ->type_name("URI");
+  app.add_option("--database", options.databaseName,
+                 "MongoDB database name (overrides databaseName)")
+      ->type_name("NAME");
+  app.add_option("--sync", options.sync,
+                 "SQLite durability: normal (committed writes survive a crash of the server) or "
+                 "full (they also survive a power cut)")
+      ->type_name("normal|full")
+      ->check(CLI::IsMember({"normal", "full"}));
+  app.add_option("--bind", options.bindAddress,
+                 "IPv4 address to bind (default: every address)")
+      ->type_name("ADDRESS");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& failure) {
+    exitCode = app.exit(failure);
+    return std::nullopt;
+  }
+  exitCode = 0;
+  return options;
+}
+
+}  // namespace hokm::server

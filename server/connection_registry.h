@@ -1,0 +1,37 @@
+#pragma once
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+namespace hokm::server {
+
+// One live connection of the transport.
+struct Connection {
+  int id = -1;
+  bool isAdmin = false;  // set by a successful administrator sign-in on this connection
+};
+
+// The live connections, in acceptance order except where a removal moved the last one into the
+// freed slot; looked up by connection id in constant time. Ids of closed connections may come
+// back for new ones.
+class ConnectionRegistry {
+ public:
+  ConnectionRegistry() { list_.reserve(500); }
+
+  // False when the id is already live (the transport reported a connect twice).
+  bool Add(int id);
+  // Removes by moving the last entry into the slot; false when the id is not live.
+  bool Remove(int id);
+  Connection* Find(int id);
+  const Connection* Find(int id) const;
+  bool Contains(int id) const { return Find(id) != nullptr; }
+
+  size_t size() const { return list_.size(); }
+  const std::vector<Connection>& connections() const { return list_; }
+
+ private:
+  std::vector<Connection> list_;
+  std::unordered_map<int, size_t> indexById_;
+};
+
+}  // namespace hokm::server

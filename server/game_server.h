@@ -1,0 +1,100 @@
+#pragma once
+// The server process: the frame loop, the UDP transport, the connection registry and the
+// dispatch of requests to their handlers. One thread; each request is handled to the end, its
+// writes committed, before its reply is sent.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net/server_transport.h"
+#include "platform/runtime/frame_loop.h"
+#include "platform/runtime/scheduler.h"
+#include "platform/store/document_store.h"
+#include "server/account_store.h"
+#include "server/coin_handlers.h"
+#include "server/config.h"
+#include "server/connection_registry.h"
+#include "server/dispatcher.h"
+#include "server/message_store.h"
+#include "server/online_counter.h"
+#include "server/outbox.h"
+#include "server/profile_handlers.h"
+#include "server/services.h"
+#include "server/sign_in_handlers.h"
+
+namespace hokm::server {
+
+class GameServer final : public Outbox {
+ public:
+  explicit GameServer(ServerConfig config, WallClock clock = SystemWallClock());
+  ~GameServer() override;
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+
+  // Opens the store, writes the first-start documents, signs out the accounts an earlier run
+  // left signed in and binds the port. False, with the reason, when the store cannot be used.
+  // A port that cannot be bound is logged and leaves the server running without serving.
+  bool Start(std::string& error);
+
+  // One frame: waits in the transport until the next frame or timer is due (at most
+  // `maxWaitSeconds`), advances the scheduler and handles every event of the wait.
+  void RunOnce(double maxWaitSeconds = 0.05);
+  // Frames until `stop` becomes true.
+  void Run(const std::atomic<bool>& stop);
+
+  // Components that close connections' other state (rooms) register here; called on every
+  // disconnect before the account is signed out.
+  void AddDisconnectHook(std::function<void(int connection)> hook);
+  void SetMessageStore(MessageStore* messages) { services_->messages = messages; }
+  void SetLeaderboardStore(LeaderboardStore* boards) { services_->leaderboards = boards; }
+
+  void Send(int connection, const protocol::Packet& packet, bool reliable = true) override;
+  void SendRT(int connection, const protocol::PacketRT& packet, bool reliable = true) override;
+
+  uint16_t port() const { return transport_.port(); }
+  bool listening() const { return transport_.listening(); }
+  // Set by an accepted shutdown request: the transport is no longer served.
+  bool downServer() const { return downServer_; }
+
+  const ServerConfig& config() const { return config_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Dispatcher& dispatcher() { return dispatcher_; }
+  ServerServices& services() { return *services_; }
+  ConnectionRegistry& connections() { return connections_; }
+  store::DocumentStore& db() { return *db_; }
+
+ private:
+  void Bind();
+  void RegisterLoopHandlers();
+  void HandleEvent(net::NetEvent& event);
+  void OnConnect(int connection);
+  void OnDisconnect(int connection);
+  void RequestDownServer(const protocol::Packet& packet);
+
+  ServerConfig config_;
+  WallClock clock_;
+  Scheduler scheduler_;
+  SteadyClock steadyClock_;
+  FrameLoop loop_;
+  net::ServerTransport transport_;
+  ConnectionRegistry connections_;
+  Dispatcher dispatcher_;
+  std::unique_ptr<store::DocumentStore> db_;
+  std::unique_ptr<AccountStore> accounts_;
+  std::unique_ptr<KeptMessages> keptMessages_;
+  NoLeaderboard noLeaderboard_;
+  std::unique_ptr<OnlineCounter> onlineCounter_;
+  std::unique_ptr<ServerServices> services_;
+  std::unique_ptr<SignInHandlers> signIn_;
+  std::unique_ptr<ProfileHandlers> profile_;
+  std::unique_ptr<CoinHandlers> coins_;
+  std::vector<std::function<void(int)>> disconnectHooks_;
+  bool downServer_ = false;
+};
+
+// The transport settings of the server's side of the protocol.
+net::TransportOptions ServerTransportOptions();
+
+}  // namespace hokm::server

@@ -1,0 +1,82 @@
+#pragma once
+// A game client for tests: the real ENet client transport and the protocol library.
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/net/client_transport.h"
+#include "protocol/envelope.h"
+#include "protocol/transport.h"
+
+namespace hokm::server::testing {
+
+struct Received {
+  protocol::Packet packet;
+  bool reliable = true;
+};
+
+class TestClient {
+ public:
+  TestClient() : transport_(Options()) {}
+
+  static net::TransportOptions Options() {
+    using namespace protocol::transport;
+    const EnetSettings enet = EnetSettingsFor(Side::Client);
+    net::TransportOptions options;
+    options.sendCap = enet.sendCapacity;
+    options.receiveCap = enet.receiveCapacity;
+    // A connect that gets no answer fails within a second or two.
+    options.timeoutMinimumMs = 500;
+    options.timeoutMaximumMs = 1000;
+    return options;
+  }
+
+  bool Connect(uint16_t port) { return transport_.Connect("127.0.0.1", port); }
+  bool connected() const { return transport_.connected(); }
+  bool disconnected() const { return transport_.state() == net::ConnectionState::kDisconnected; }
+  void Disconnect() { transport_.Disconnect(); }
+  int connectionId() const { return transport_.serverConnectionId(); }
+
+  void Poll() {
+    for (net::NetEvent& event : transport_.Service(0)) {
+      if (event.kind != net::NetEventKind::kData) continue;
+      protocol::Envelope envelope = protocol::ReadEnvelope(event.data);
+      if (auto* packet = std::get_if<protocol::Packet>(&envelope)) {
+        inbox_.push_back({std::move(*packet), event.channel == net::Channel::kReliable});
+      }
+    }
+  }
+
+  void SendText(protocol::OPCODES code, std::string data) {
+    protocol::Packet packet{code, connectionId(), std::move(data)};
+    transport_.Send(net::Channel::kReliable, protocol::ToJson(packet));
+    transport_.Flush();
+  }
+  template <protocol::IsRecord T>
+  void Send(protocol::OPCODES code, const T& record) {
+    SendText(code, protocol::ToJson(record));
+  }
+  void SendRaw(std::string text) {
+    transport_.Send(net::Channel::kReliable, text);
+    transport_.Flush();
+  }
+
+  // The first received packet of that code, taken out of the inbox.
+  std::optional<Received> Take(protocol::OPCODES code) {
+    for (auto it = inbox_.begin(); it != inbox_.end(); ++it) {
+      if (it->packet.OpCode == code) {
+        Received found = std::move(*it);
+        inbox_.erase(it);
+        return found;
+      }
+    }
+    return std::nullopt;
+  }
+  const std::deque<Received>& inbox() const { return inbox_; }
+
+ private:
+  net::ClientTransport transport_;
+  std::deque<Received> inbox_;
+};
+
+}  // namespace hokm::server::testing
