@@ -1,5 +1,7 @@
 #include "protocol/envelope.h"
 
+#include <charconv>
+
 namespace hokm::protocol {
 
 Envelope ReadEnvelope(std::string_view text) {
@@ -23,6 +25,16 @@ Envelope ReadEnvelope(std::string_view text) {
   PacketRT packet;
   if (ReadRecord(root, packet)) return packet;
   return {};
+}
+
+std::optional<int32_t> ReadDecimal(const Packet& packet) {
+  const std::string& text = packet.Data;
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 }  // namespace hokm::protocol

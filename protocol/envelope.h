@@ -54,6 +54,10 @@ std::optional<T> ReadData(const Packet& packet) {
   return FromJson<T>(packet.Data);
 }
 
+// The decimal integer in a Packet's Data (error codes of replies 3, 6, 9, 12; "1"/"0" of
+// reply 41); nullopt unless the whole text is one decimal 32-bit integer.
+std::optional<int32_t> ReadDecimal(const Packet& packet);
+
 // A Packet carrying `record` as its Data (Sender 0, as the server writes it).
 template <IsRecord T>
 Packet MakePacket(OPCODES code, const T& record) {

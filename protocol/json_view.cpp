@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
-#include <new>
 #include <vector>
 
 namespace hokm::protocol {

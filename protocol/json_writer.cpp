@@ -24,10 +24,6 @@ constexpr std::array<char, 256> MakeEscapeTable() {
 }
 constexpr std::array<char, 256> kEscape = MakeEscapeTable();
 
-}  // namespace
-
-namespace {
-
 // Eight bytes at a time: the nested layers of a reply are long, and the outer ones are dense
 // with the quotes and backslashes of the inner ones. Each mask flags (top bit of a byte) exactly
 // the bytes asked for; the additions never carry from one byte into the next.
@@ -49,6 +45,10 @@ uint64_t QuoteOrBackslashBytes(uint64_t word) {
 size_t CountFlags(uint64_t flags) {
   return static_cast<size_t>(((flags >> 7) * kOnes) >> 56);
 }
+
+// Byte i of a text is bits 8i to 8i+7 of its loaded word, on every target we build for (x86-64,
+// ARM64, WebAssembly).
+static_assert(std::endian::native == std::endian::little);
 
 uint64_t Load(const char* at) {
   uint64_t word;

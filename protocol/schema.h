@@ -29,7 +29,21 @@
 //   Record   a nested record (IsRecord<V>), a JSON object / embedded document
 //   List     std::vector<E> of any of the above
 // A store keeps Int32 and Int64 apart (32-bit and 64-bit integer elements), so that documents
-// written by this program and by any other peer of the same database agree.
+// written by this program and by any other peer of the same database agree. JsonText is kept as
+// text in documents too; Record becomes an embedded document and List an array. A document
+// writer looks like this (recursion handles nested records and lists of them):
+//
+//   template <typename T>
+//   void ToDocument(const T& record, Document& doc) {
+//     ForEachField(record, [&](std::string_view key, FieldKind, const auto& value) {
+//       using V = std::decay_t<decltype(value)>;
+//       if constexpr (std::is_same_v<V, int32_t>) doc.AppendInt32(key, value);
+//       else if constexpr (std::is_same_v<V, int64_t>) doc.AppendInt64(key, value);
+//       else if constexpr (std::is_enum_v<V>) doc.AppendInt32(key, static_cast<int32_t>(value));
+//       else if constexpr (IsRecord<V>) ToDocument(value, doc.AppendDocument(key));
+//       else ...
+//     });
+//   }
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -25,7 +25,8 @@ inline protocol::Model_Settings LiveSettings() {
   s.bannerPlacement = "7b5a4c3d-2e1f-4a0b-c9d8-e7f6a5b4c3d2";
   s.APP_ID = "8c6b5d4e-3f2a-4b1c-d0e9-f8a7b6c5d4e3";
   s.privacy =
-      "حریم خصوصی: اطلاعات حساب شما فقط برای بازی استفاده می‌شود و به هیچ شخص دیگری "
+      "حریم خصوصی: اطلاعات حساب شما فقط برای بازی استفاده می‌شود و به هیچ شخص "
+      "دیگری "
       "داده "
       "نمی‌شود. Your account data is used only for the game and is never shared.";
   return s;

@@ -8,7 +8,7 @@
 namespace hokm::protocol {
 namespace {
 
-TEST(Opcodes, RequestsAreExactlyTheCodesClientsAndTheAdminToolSend) {
+TEST(WireOpcodes, RequestsAreExactlyTheCodesClientsAndTheAdminToolSend) {
   const std::set<int> requests = {1,  2,  5,  8,  11, 14, 17, 19, 21, 23, 25, 27, 29,
                                   34, 36, 38, 40, 42, 44, 46, 48, 50, 51, 53, 55, 58,
                                   59, 60, 61, 63, 65, 67, 69, 71, 73, 75, 77};
@@ -17,7 +17,7 @@ TEST(Opcodes, RequestsAreExactlyTheCodesClientsAndTheAdminToolSend) {
   }
 }
 
-TEST(Opcodes, NamesDirectionsAndPayloads) {
+TEST(WireOpcodes, NamesDirectionsAndPayloads) {
   struct Row {
     int value;
     std::string_view name;
@@ -56,7 +56,7 @@ TEST(Opcodes, NamesDirectionsAndPayloads) {
   }
 }
 
-TEST(Opcodes, TableIsCompleteAndNamesAreUnique) {
+TEST(WireOpcodes, TableIsCompleteAndNamesAreUnique) {
   EXPECT_EQ(AllOpcodes().size(), 76u);  // 0 to 77 without 56 and 57
   for (const OpcodeInfo& info : AllOpcodes()) {
     EXPECT_EQ(OpcodeByName(info.name), info.code) << info.name;
@@ -67,7 +67,7 @@ TEST(Opcodes, TableIsCompleteAndNamesAreUnique) {
   EXPECT_FALSE(OpcodeByName("Register_Suscess"));
 }
 
-TEST(GameCodes, NamesOfTheInGameTable) {
+TEST(WireGameCodes, NamesOfTheInGameTable) {
   const std::pair<int, std::string_view> rows[] = {
       {0, "None"},        {1, "CHAT"},         {20, "INIT_VALS"}, {100, "STARTGAME"},
       {101, "SEND_TIME"}, {102, "CLOCK_SYNC"}, {103, "I_AM"},     {104, "RESHUFFLE"},

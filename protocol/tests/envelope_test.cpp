@@ -7,7 +7,7 @@
 namespace hokm::protocol {
 namespace {
 
-TEST(Envelope, TellsThePacketByTheExactOpCodeKey) {
+TEST(WireEnvelope, TellsThePacketByTheExactOpCodeKey) {
   struct Case {
     std::string_view text;
     int kind;  // 0 dropped, 1 Packet, 2 PacketRT
@@ -36,7 +36,7 @@ TEST(Envelope, TellsThePacketByTheExactOpCodeKey) {
   }
 }
 
-TEST(Envelope, PacketRTReadsEveryKeyAndItsDefaults) {
+TEST(WireEnvelope, PacketRTReadsEveryKeyAndItsDefaults) {
   const Envelope full = ReadEnvelope(
       R"({"OpCodes":20,"Sender":1,"targetPeerId":0,"Data":"d","roomId":"R","relible":true})");
   ASSERT_TRUE(std::holds_alternative<PacketRT>(full));
@@ -48,11 +48,11 @@ TEST(Envelope, PacketRTReadsEveryKeyAndItsDefaults) {
   EXPECT_EQ(std::get<PacketRT>(sparse).roomId, "");
 }
 
-TEST(Envelope, KeepAliveAnswerIsTheEmptyPacket) {
+TEST(WireEnvelope, KeepAliveAnswerIsTheEmptyPacket) {
   EXPECT_EQ(ToJson(MakePacket(OPCODES::None)), R"({"OpCode":0,"Sender":0,"Data":""})");
 }
 
-TEST(Envelope, UnreadableDataIsNoRecordNotACrash) {
+TEST(WireEnvelope, UnreadableDataIsNoRecordNotACrash) {
   const Packet cases[] = {
       {OPCODES::Device_Login, 0, ""},  // no record
       {OPCODES::Device_Login, 0, "not json"},
@@ -68,7 +68,23 @@ TEST(Envelope, UnreadableDataIsNoRecordNotACrash) {
   EXPECT_EQ(ReadData<Model_Users>(good)->deviceId, "dev-1");
 }
 
-TEST(Envelope, ARealSignInRequestAsAnotherPeerWouldWriteIt) {
+TEST(WireEnvelope, DecimalPayloads) {
+  const std::pair<std::string_view, std::optional<int32_t>> cases[] = {
+      {"2", 2},
+      {"0", 0},
+      {"-1", -1},
+      {"", std::nullopt},
+      {"1 ", std::nullopt},
+      {"x1", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"1.0", std::nullopt},
+  };
+  for (const auto& [data, value] : cases) {
+    EXPECT_EQ(ReadDecimal(MakePacket(OPCODES::Device_LoginErr, std::string(data))), value) << data;
+  }
+}
+
+TEST(WireEnvelope, ARealSignInRequestAsAnotherPeerWouldWriteIt) {
   // Written the way a peer with a different writer may produce it: other key order, escapes,
   // spaces.
   const std::string_view text =
@@ -86,7 +102,7 @@ TEST(Envelope, ARealSignInRequestAsAnotherPeerWouldWriteIt) {
   EXPECT_EQ(user->internalId, -1);
 }
 
-TEST(ListReply, KeepsTheLeadingItemsThatFitTheReceiver) {
+TEST(WireListReply, KeepsTheLeadingItemsThatFitTheReceiver) {
   std::vector<Model_Leaderboard> board;
   for (int i = 0; i < 400; ++i) {
     board.push_back({i + 1, "بازیکن " + std::to_string(i), "id" + std::to_string(i), 1000 - i,

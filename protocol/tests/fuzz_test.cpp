@@ -39,7 +39,7 @@ void ReadAllLayers(std::string_view text) {
   }
 }
 
-TEST(Fuzz, EveryTruncationOfARealReplyIsDroppedOrRead) {
+TEST(WireFuzz, EveryTruncationOfARealReplyIsDroppedOrRead) {
   const std::string full = FullSignInReply();
   for (size_t length = 0; length < full.size(); ++length) {
     const std::string_view prefix(full.data(), length);
@@ -56,7 +56,7 @@ std::string RoomNotice() {
   return ToJson(MakePacket(OPCODES::Match_Find, room));
 }
 
-TEST(Fuzz, RandomMutationsAndRandomBytes) {
+TEST(WireFuzz, RandomMutationsAndRandomBytes) {
   std::mt19937 random(20240611);
   const std::string seeds[] = {
       FullSignInReply(),
@@ -96,7 +96,7 @@ TEST(Fuzz, RandomMutationsAndRandomBytes) {
   }
 }
 
-TEST(Fuzz, DeepNestingIsRefusedNotOverflowed) {
+TEST(WireFuzz, DeepNestingIsRefusedNotOverflowed) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   EXPECT_EQ(ReadEnvelope(deep).index(), 0u);
   const std::string deepObject =

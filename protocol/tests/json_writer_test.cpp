@@ -49,7 +49,7 @@ std::string ReferenceEscape(std::string_view text) {
   return out + "\"";
 }
 
-TEST(JsonWriter, EscapingMatchesTheGrammarForEveryMixAndLength) {
+TEST(WireJsonWriter, EscapingMatchesTheGrammarForEveryMixAndLength) {
   std::mt19937 random(7);
   // Plain text, dense nesting ("\\\"" runs), control characters, UTF-8 and the bytes next to
   // the special ones (which a sloppy word test would confuse with them).
@@ -71,7 +71,7 @@ TEST(JsonWriter, EscapingMatchesTheGrammarForEveryMixAndLength) {
   EXPECT_EQ(out, ReferenceEscape(all));
 }
 
-TEST(JsonWriter, LongTextsThatGrowPastTheFirstGuess) {
+TEST(WireJsonWriter, LongTextsThatGrowPastTheFirstGuess) {
   for (const std::string_view unit : {"\x01", "\"", "ab\\"}) {
     std::string text;
     while (text.size() < 5000) text += unit;
@@ -81,7 +81,7 @@ TEST(JsonWriter, LongTextsThatGrowPastTheFirstGuess) {
   }
 }
 
-TEST(JsonWriter, NumbersAreWrittenExactly) {
+TEST(WireJsonWriter, NumbersAreWrittenExactly) {
   std::string out;
   json::AppendInt(out, -9223372036854775807 - 1);
   out += ' ';

@@ -99,26 +99,26 @@ std::vector<RecordCase> AllRecords() {
   };
 }
 
-TEST(Records, DefaultsWriteExactlyTheKeysOfTheTableInOrder) {
+TEST(WireRecords, DefaultsWriteExactlyTheKeysOfTheTableInOrder) {
   for (const RecordCase& c : AllRecords()) {
     EXPECT_EQ(c.writeDefault(), c.golden) << c.name;
   }
 }
 
-TEST(Records, EveryMissingKeyReadsAsItsDefault) {
+TEST(WireRecords, EveryMissingKeyReadsAsItsDefault) {
   for (const RecordCase& c : AllRecords()) {
     EXPECT_EQ(c.readAndWrite("{}"), c.golden) << c.name;
     EXPECT_EQ(c.readAndWrite(c.golden), c.golden) << c.name;
   }
 }
 
-TEST(Records, EveryFieldSurvivesARoundTrip) {
+TEST(WireRecords, EveryFieldSurvivesARoundTrip) {
   for (const RecordCase& c : AllRecords()) {
     EXPECT_TRUE(c.filledRoundTrip()) << c.name;
   }
 }
 
-TEST(Records, SingleMissingKeysTakeTheirOwnDefaults) {
+TEST(WireRecords, SingleMissingKeysTakeTheirOwnDefaults) {
   const auto leader = FromJson<Leader_Data>(R"({"userId":"u","type":1})");
   ASSERT_TRUE(leader);
   EXPECT_EQ(leader->returnCount, 10);
@@ -140,7 +140,7 @@ TEST(Records, SingleMissingKeysTakeTheirOwnDefaults) {
   EXPECT_FALSE(rt->relible);
 }
 
-TEST(Records, LeaderboardNameKeyIsLowerCase) {
+TEST(WireRecords, LeaderboardNameKeyIsLowerCase) {
   Model_Leaderboard entry;
   entry.displayname = "Ali";
   EXPECT_NE(ToJson(entry).find(R"("displayname":"Ali")"), std::string::npos);
@@ -151,7 +151,7 @@ TEST(Records, LeaderboardNameKeyIsLowerCase) {
   EXPECT_EQ(read->score, 4);
 }
 
-TEST(Records, UnknownKeysAnyOrderAndNullAreTolerated) {
+TEST(WireRecords, UnknownKeysAnyOrderAndNullAreTolerated) {
   const auto user = FromJson<Model_Users>(
       R"({"_id":{"$oid":"65"},"tokenId":"t","extra":[1,{"a":null}],"userId":"u1",)"
       R"("coincount":null,"lastSpin":1700000000123})");
@@ -162,7 +162,7 @@ TEST(Records, UnknownKeysAnyOrderAndNullAreTolerated) {
   EXPECT_EQ(user->lastSpin, 1700000000123);
 }
 
-TEST(Records, ValuesThatDoNotFitMakeTheRecordUnreadable) {
+TEST(WireRecords, ValuesThatDoNotFitMakeTheRecordUnreadable) {
   struct Bad {
     std::string_view text;
     bool readable;
@@ -190,7 +190,7 @@ TEST(Records, ValuesThatDoNotFitMakeTheRecordUnreadable) {
   EXPECT_FALSE(FromJson<Model_Room>(R"({"owner":"x"})"));
 }
 
-TEST(Records, TextIsRawUtf8OnWriteAndEscapesAreReadToo) {
+TEST(WireRecords, TextIsRawUtf8OnWriteAndEscapesAreReadToo) {
   ScriptData data;
   data.extraString = "تست \"quoted\" back\\slash\n\t\x01";
   EXPECT_EQ(ToJson(data), R"({"CanDuplicateDisplayname":false,"extrInt":0,"extraString":)"
@@ -203,7 +203,7 @@ TEST(Records, TextIsRawUtf8OnWriteAndEscapesAreReadToo) {
   EXPECT_FALSE(FromJson<ScriptData>("{\"extraString\":\"\xff\xfe\"}"));  // not UTF-8
 }
 
-TEST(Records, ListsAndNestedObjects) {
+TEST(WireRecords, ListsAndNestedObjects) {
   Model_Room room;
   room.roomId = "R1";
   room.owner.displayName = "علی";
@@ -221,7 +221,7 @@ TEST(Records, ListsAndNestedObjects) {
   EXPECT_EQ(ToJson(swaps), R"({"Items":[{"num1":1,"num2":2},{"num1":51,"num2":0}]})");
 }
 
-TEST(Records, EnumerationsTravelAsIntegers) {
+TEST(WireRecords, EnumerationsTravelAsIntegers) {
   Model_Message message;
   message.messageType = messageType::ReferalPrize;
   EXPECT_NE(ToJson(message).find(R"("messageType":6)"), std::string::npos);
@@ -232,7 +232,7 @@ TEST(Records, EnumerationsTravelAsIntegers) {
 
 // The sign-in reply: the settings record inside ScriptData.extraString inside
 // User_Data.scriptData inside the Packet, each layer written and read by itself.
-TEST(Records, PersianLeagueNamesSurviveTwoLevelsOfNesting) {
+TEST(WireRecords, PersianLeagueNamesSurviveTwoLevelsOfNesting) {
   Model_Settings settings;
   settings.leaguename5 = "لیگ طلایی";
   ScriptData script;
@@ -255,7 +255,7 @@ TEST(Records, PersianLeagueNamesSurviveTwoLevelsOfNesting) {
   EXPECT_EQ(*settingsBack, settings);
 }
 
-TEST(Records, ClientCopyOfTheSettingsHasNoSecrets) {
+TEST(WireRecords, ClientCopyOfTheSettingsHasNoSecrets) {
   Model_Settings settings;
   settings.SERVER_KEY_TOKEN = "key";
   settings.SENDER_ID = "sender";
@@ -268,7 +268,7 @@ TEST(Records, ClientCopyOfTheSettingsHasNoSecrets) {
   EXPECT_EQ(copy.privacy, "p");
 }
 
-TEST(Records, VisitorReportsKindsForTheStores) {
+TEST(WireRecords, VisitorReportsKindsForTheStores) {
   Model_Users user;
   std::string kinds;
   ForEachField(user, [&](std::string_view key, FieldKind kind, auto&) {

@@ -7,7 +7,7 @@
 namespace hokm::protocol::transport {
 namespace {
 
-TEST(Transport, SendersRefuseWhatTheReceiverCannotReassemble) {
+TEST(WireTransport, SendersRefuseWhatTheReceiverCannotReassemble) {
   struct Case {
     size_t size;
     Link link;
@@ -27,7 +27,7 @@ TEST(Transport, SendersRefuseWhatTheReceiverCannotReassemble) {
   }
 }
 
-TEST(Transport, EachSideReceivesWhatTheOtherMaySend) {
+TEST(WireTransport, EachSideReceivesWhatTheOtherMaySend) {
   constexpr EnetSettings server = EnetSettingsFor(Side::Server);
   constexpr EnetSettings client = EnetSettingsFor(Side::Client);
   EXPECT_EQ(server.receiveCapacity, client.sendCapacity);
@@ -38,7 +38,7 @@ TEST(Transport, EachSideReceivesWhatTheOtherMaySend) {
   EXPECT_EQ(client.pingIntervalMs, 500u);
 }
 
-TEST(Transport, EndpointsFollowTheLiveSwitch) {
+TEST(WireTransport, EndpointsFollowTheLiveSwitch) {
   ServerSettings settings;
   settings.serverIP = "10.0.0.1";
   settings.serverPort = 12000;
