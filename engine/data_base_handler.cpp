@@ -17,7 +17,8 @@ SavedGameKeys::SavedGameKeys() {
   for (int s = 0; s < 4; ++s) {
     maxOfCards[s] = "MaxOfCards" + std::to_string(s);
     typesGone[s] = "TypesGone" + std::to_string(s);
-    for (int p = 0; p < 4; ++p) nadare[s][p] = "Nadare" + std::to_string(s) + ":" + std::to_string(p);
+    for (int p = 0; p < 4; ++p)
+      nadare[s][p] = "Nadare" + std::to_string(s) + ":" + std::to_string(p);
     playerName[s] = playerNameString + std::to_string(s);
     playerAvatar[s] = playerAvatarString + std::to_string(s);
   }
@@ -32,7 +33,9 @@ DataBaseHandler::~DataBaseHandler() {
   if (gInstance == this) gInstance = nullptr;
 }
 
-DataBaseHandler* DataBaseHandler::Instance() { return gInstance; }
+DataBaseHandler* DataBaseHandler::Instance() {
+  return gInstance;
+}
 
 void DataBaseHandler::Written() {
   dirty_ = true;
@@ -67,24 +70,41 @@ bool DataBaseHandler::HasResume() {
 // ---- card lists ----
 
 void DataBaseHandler::AppendEntry(std::string& out, const Card& card, int seat) {
-  out += kSuitCodes[SuitIndex(card.type) & 3];
-  out += "/p";
-  out += static_cast<char>('0' + seat);
-  out += '/';
-  if (card.number >= 10) out += '1';
-  out += static_cast<char>('0' + card.number % 10);
-  out += '*';
+  // e.g. "de/p0/12*": at most 9 characters, built on the stack and appended at once.
+  char entry[9];
+  const char* code = kSuitCodes[SuitIndex(card.type) & 3];
+  int n = 0;
+  entry[n++] = code[0];
+  entry[n++] = code[1];
+  entry[n++] = '/';
+  entry[n++] = 'p';
+  entry[n++] = static_cast<char>('0' + (seat & 3));
+  entry[n++] = '/';
+  if (card.number >= 10) entry[n++] = '1';
+  entry[n++] = static_cast<char>('0' + card.number % 10);
+  entry[n++] = '*';
+  out.append(entry, n);
 }
 
 std::string DataBaseHandler::CardListText(const std::vector<Card*>& cards, int seat) {
   std::string out;
   out.reserve(cards.size() * 9);
-  for (const Card* c : cards) AppendEntry(out, *c, seat >= 0 ? seat : (c->player ? c->player->id : 0));
+  for (const Card* c : cards)
+    AppendEntry(out, *c, seat >= 0 ? seat : (c->player ? c->player->id : 0));
   return out;
 }
 
 void DataBaseHandler::SetHandCards(const std::vector<Card*>& cards, int id) {
-  prefs_.SetString(keys_.playerHandCardsString[id], CardListText(cards, id));
+  scratch_.clear();
+  for (const Card* c : cards) AppendEntry(scratch_, *c, id);
+  prefs_.SetString(keys_.playerHandCardsString[id & 3], scratch_);
+  Written();
+}
+
+void DataBaseHandler::SetList(const std::string& key, const std::vector<Card*>& cards) {
+  scratch_.clear();
+  for (const Card* c : cards) AppendEntry(scratch_, *c, c->player ? c->player->id : 0);
+  prefs_.SetString(key, scratch_);
   Written();
 }
 
@@ -95,21 +115,25 @@ void DataBaseHandler::AddCardToField(bool, const Card& card) {
   Written();
 }
 
+void DataBaseHandler::SetFieldCards(const std::vector<Card*>& cards) {
+  SetList(keys_.fieldCardString, cards);
+}
+
 void DataBaseHandler::ResetFieldCards() {
   prefs_.SetString(keys_.fieldCardString, "");
   Written();
 }
 
 void DataBaseHandler::AddCardToWin(bool isOwn, const Card& card) {
-  AddCardsToWin(isOwn, {const_cast<Card*>(&card)});
-}
-
-void DataBaseHandler::AddCardsToWin(bool isOwn, const std::vector<Card*>& cards) {
   const std::string& key = keys_.playerWinCardsString[isOwn ? 0 : 1];
   scratch_ = prefs_.GetString(key);
-  for (const Card* c : cards) AppendEntry(scratch_, *c, c->player ? c->player->id : 0);
+  AppendEntry(scratch_, card, card.player ? card.player->id : 0);
   prefs_.SetString(key, scratch_);
   Written();
+}
+
+void DataBaseHandler::SetWinCards(bool isOwn, const std::vector<Card*>& cards) {
+  SetList(keys_.playerWinCardsString[isOwn ? 0 : 1], cards);
 }
 
 void DataBaseHandler::ResetHandCards() {
@@ -155,22 +179,34 @@ void DataBaseHandler::SetPair(const std::string& key, int p1, int p2) {
   Written();
 }
 
-void DataBaseHandler::SetScore(int p1, int p2) { SetPair(keys_.scorePlayersString, p1, p2); }
-int DataBaseHandler::GetScore(int pn) const { return PairDigit(keys_.scorePlayersString, pn); }
-void DataBaseHandler::SetResult(int p1, int p2) { SetPair(keys_.resultString, p1, p2); }
-int DataBaseHandler::GetResult(int pn) const { return PairDigit(keys_.resultString, pn); }
+void DataBaseHandler::SetScore(int p1, int p2) {
+  SetPair(keys_.scorePlayersString, p1, p2);
+}
+int DataBaseHandler::GetScore(int pn) const {
+  return PairDigit(keys_.scorePlayersString, pn);
+}
+void DataBaseHandler::SetResult(int p1, int p2) {
+  SetPair(keys_.resultString, p1, p2);
+}
+int DataBaseHandler::GetResult(int pn) const {
+  return PairDigit(keys_.resultString, pn);
+}
 
 void DataBaseHandler::SetDastCount(int dast) {
   prefs_.SetInt(keys_.dastCount, dast);
   Written();
 }
-int DataBaseHandler::GetDastCount() const { return prefs_.GetInt(keys_.dastCount, 3); }
+int DataBaseHandler::GetDastCount() const {
+  return prefs_.GetInt(keys_.dastCount, 3);
+}
 
 void DataBaseHandler::SetHokmPlayer(int id) {
   prefs_.SetInt(keys_.hokmPlayerString, id);
   Written();
 }
-int DataBaseHandler::GetHokmPlayer() const { return prefs_.GetInt(keys_.hokmPlayerString, 0); }
+int DataBaseHandler::GetHokmPlayer() const {
+  return prefs_.GetInt(keys_.hokmPlayerString, 0);
+}
 
 void DataBaseHandler::SetHokm(int id) {
   prefs_.SetInt(keys_.hokmString, id);
@@ -219,7 +255,9 @@ void DataBaseHandler::SetDifficulity(int d) {
   prefs_.SetInt(keys_.difString, d);
   Written();
 }
-int DataBaseHandler::GetDifficulity() const { return prefs_.GetInt(keys_.difString, 0); }
+int DataBaseHandler::GetDifficulity() const {
+  return prefs_.GetInt(keys_.difString, 0);
+}
 
 void DataBaseHandler::SetMaxOfCards(int index, int num) {
   prefs_.SetInt(keys_.maxOfCards[index & 3], num);
@@ -250,17 +288,19 @@ void DataBaseHandler::SetAIHokmLazem(bool hl) {
   prefs_.SetInt(keys_.hokmLazem, hl ? 1 : 0);
   Written();
 }
-bool DataBaseHandler::GetAIHokmLazem() const { return prefs_.GetInt(keys_.hokmLazem, 0) == 1; }
+bool DataBaseHandler::GetAIHokmLazem() const {
+  return prefs_.GetInt(keys_.hokmLazem, 0) == 1;
+}
 
 // ---- rebuilding ----
 
-bool DataBaseHandler::LoadData(GameManager& table) {
+std::optional<SavedTable> DataBaseHandler::LoadData(GameManager& table) {
   std::string why;
   auto saved = ReadSavedTable(*this, &why);
   if (!saved) {
     Log("Saved game discarded: " + why);
     SetResumeOff();
-    return false;
+    return std::nullopt;
   }
   auto place = [&](const SavedCard& s, std::vector<Card*>& list) {
     Card& card = table.CardAt(s.type, s.number);
@@ -280,7 +320,7 @@ bool DataBaseHandler::LoadData(GameManager& table) {
   for (Card& c : table.allCards) c.isActive = false;
   for (Player& p : table.players)
     for (Card* c : p.cards) c->isActive = true;
-  return true;
+  return saved;
 }
 
 }  // namespace hokm

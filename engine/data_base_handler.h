@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/card.h"
+#include "engine/table_saved_game.h"
 #include "platform/prefs/prefs.h"
 
 namespace hokm {
@@ -38,7 +39,7 @@ struct SavedGameKeys {
 
   // Keys with a suit (and a seat) in them, built once.
   std::array<std::string, 4> maxOfCards, typesGone;
-  std::array<std::array<std::string, 4>, 4> nadare;  // [suit][seat]: "Nadare" s ":" p
+  std::array<std::array<std::string, 4>, 4> nadare;     // [suit][seat]: "Nadare" s ":" p
   std::array<std::string, 4> playerName, playerAvatar;  // [seat], seats 1..3 used
 
   SavedGameKeys();
@@ -88,9 +89,12 @@ class DataBaseHandler {
 
   void SetHandCards(const std::vector<Card*>& cards, int id);
   void AddCardToField(bool isOwn, const Card& card);
+  // The whole trick at once, in order of play (each entry names the seat that played it).
+  void SetFieldCards(const std::vector<Card*>& cards);
   void ResetFieldCards();
   void AddCardToWin(bool isOwn, const Card& card);
-  void AddCardsToWin(bool isOwn, const std::vector<Card*>& cards);
+  // A team's whole won pile at once.
+  void SetWinCards(bool isOwn, const std::vector<Card*>& cards);
   void ResetHandCards();  // empties both won piles
   void SetScore(int p1, int p2);
   int GetScore(int pn) const;
@@ -121,7 +125,9 @@ class DataBaseHandler {
   void SetAIHokmLazem(bool hl);
   bool GetAIHokmLazem() const;
 
-  std::string GetHandText(int id) const { return prefs_.GetString(keys_.playerHandCardsString[id]); }
+  std::string GetHandText(int id) const {
+    return prefs_.GetString(keys_.playerHandCardsString[id]);
+  }
   std::string GetFieldText() const { return prefs_.GetString(keys_.fieldCardString); }
   std::string GetWinText(int team) const {
     return prefs_.GetString(keys_.playerWinCardsString[team]);
@@ -138,8 +144,9 @@ class DataBaseHandler {
   const SampleCard& sampleCard() const { return sampleCard_; }
 
   // Rebuilds hands, trick and won piles of `table` from the store. Checks the whole save
-  // first; on an inconsistent save it logs why, changes nothing and returns false.
-  bool LoadData(GameManager& table);
+  // first; on an inconsistent save it logs why, turns the save off, changes nothing and
+  // returns nothing. Otherwise returns the rest of the save as read.
+  std::optional<SavedTable> LoadData(GameManager& table);
 
   const SavedGameKeys& keys() const { return keys_; }
   PlainPrefs& prefs() { return prefs_; }
@@ -151,6 +158,7 @@ class DataBaseHandler {
 
  private:
   void Written();
+  void SetList(const std::string& key, const std::vector<Card*>& cards);
   void Flush();
   int PairDigit(const std::string& key, int pn) const;
   void SetPair(const std::string& key, int p1, int p2);

@@ -11,7 +11,20 @@ constexpr std::array<CardType, 4> kSuitOrder = {CardType::Del, CardType::Khaj, C
                                                 CardType::Pik};
 }  // namespace
 
-GameManager::GameManager(Random& random) : rng(&random) {
+GameManager::GameManager(Random& random)
+    : GameManager(Scheduler::Instance(), random, TableSettings{}) {}
+
+GameManager::GameManager(Scheduler& sched, Random& random, TableSettings tableSettings,
+                         DataBaseHandler* saved, AdService* adService, PlainPrefs* plainPrefs)
+    : rng(&random),
+      settings(std::move(tableSettings)),
+      scheduler(&sched),
+      db(saved),
+      ads(adService ? adService : &AdService::None()),
+      prefs(plainPrefs),
+      owner(sched.NewOwner()),
+      hokmTimer(
+          sched, random, [this](int choice) { HokmButton(choice); }, owner) {
   for (int i = 0; i < kDeckSize; ++i) {
     allCards[i].type = SuitFromIndex(i / 13);
     allCards[i].number = i % 13;
@@ -29,10 +42,13 @@ GameManager::GameManager(Random& random) : rng(&random) {
 }
 
 GameManager::~GameManager() {
+  scheduler->StopOwned(owner);
   if (gInstance == this) gInstance = nullptr;
 }
 
-GameManager* GameManager::Instance() { return gInstance; }
+GameManager* GameManager::Instance() {
+  return gInstance;
+}
 
 Card* GameManager::findStrongestFieldCard() const {
   if (fieldCards.empty()) return nullptr;
@@ -72,17 +88,18 @@ void GameManager::ShuffelCards() {
 
 void GameManager::SortHand(Player& player) {
   auto& hand = player.cards;
-  const size_t n = hand.size();
-  // A bubble sort, as the saved game and the computer player rely on this exact order.
+  const size_t n = std::min(hand.size(), static_cast<size_t>(kDeckSize));
+  // A bubble sort, as the saved game and the computer player rely on this exact order. The
+  // ranks are read once; the passes then only compare numbers.
+  std::array<std::pair<int, Card*>, kDeckSize> ranked;
+  for (size_t i = 0; i < n; ++i) ranked[i] = {hand[i]->getNumber(), hand[i]};
   for (size_t pass = 0; pass + 1 < n; ++pass)
     for (size_t i = 1; i < n; ++i)
-      if (hand[i - 1]->getNumber() < hand[i]->getNumber()) std::swap(hand[i - 1], hand[i]);
-  std::vector<Card*> grouped;
-  grouped.reserve(n);
+      if (ranked[i - 1].first < ranked[i].first) std::swap(ranked[i - 1], ranked[i]);
+  size_t out = 0;
   for (CardType suit : kSuitOrder)
-    for (Card* c : hand)
-      if (c->type == suit) grouped.push_back(c);
-  hand = std::move(grouped);
+    for (size_t i = 0; i < n; ++i)
+      if (ranked[i].second->type == suit) hand[out++] = ranked[i].second;
 }
 
 void GameManager::SortHandCards() {

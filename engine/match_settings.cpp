@@ -31,21 +31,27 @@ GsettingCntrl::GsettingCntrl(MatchChoice& choice, GsettingHooks hooks)
   UpdateLang();
 }
 
-const char* GsettingCntrl::SakhtiLabel(int index, bool farsi) {
-  static const char* const kFa[] = {"آسان", "معمولی", "سخت"};
-  static const char* const kEn[] = {"Easy", "Normal", "Hard"};
-  if (index < 0 || index > 2) return "";
+const std::string& GsettingCntrl::SakhtiLabel(int index, bool farsi) {
+  static const std::string kFa[] = {"آسان", "معمولی", "سخت"};
+  static const std::string kEn[] = {"Easy", "Normal", "Hard"};
+  static const std::string kNone;
+  if (index < 0 || index > 2) return kNone;
   return farsi ? kFa[index] : kEn[index];
 }
 
-const char* GsettingCntrl::DastLabel(int index) {
-  static const char* const kLabels[] = {"3", "5", "7"};
-  return index >= 0 && index <= 2 ? kLabels[index] : "";
+const std::string& GsettingCntrl::DastLabel(int index) {
+  static const std::string kLabels[] = {"3", "5", "7"};
+  static const std::string kNone;
+  return index >= 0 && index <= 2 ? kLabels[index] : kNone;
 }
 
-int GsettingCntrl::DastForIndex(int index) { return 3 + 2 * index; }
+int GsettingCntrl::DastForIndex(int index) {
+  return 3 + 2 * index;
+}
 
-void GsettingCntrl::UpdateLang() { isfarsi = hooks_.readFarsi ? hooks_.readFarsi() : false; }
+void GsettingCntrl::UpdateLang() {
+  isfarsi = hooks_.readFarsi ? hooks_.readFarsi() : false;
+}
 
 void GsettingCntrl::Sound() {
   if (hooks_.buttonSound) hooks_.buttonSound();
@@ -93,8 +99,10 @@ void GsettingCntrl::PrevSakhti() {
   Sound();
   --currsakhtiindx;
   ShowSakhti();
-  if (currsakhtiindx > 0) btnsakhtinext = true;
-  else btnsakhtiprev = false;
+  if (currsakhtiindx > 0)
+    btnsakhtinext = true;
+  else
+    btnsakhtiprev = false;
 }
 
 void GsettingCntrl::Sakhti() {

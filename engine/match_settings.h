@@ -29,7 +29,7 @@ struct MatchChoice {
 
 // What the settings screen asks of the rest of the client.
 struct GsettingHooks {
-  std::function<bool()> readFarsi;         // the protected "farsi" preference
+  std::function<bool()> readFarsi;  // the protected "farsi" preference
   std::function<void()> buttonSound;
   std::function<void()> slideOpen;         // the panel's slide-in
   std::function<void()> discardSavedGame;  // turn the saved offline match off
@@ -60,8 +60,8 @@ class GsettingCntrl {
   void Dast();
   void StartGame();
 
-  static const char* SakhtiLabel(int index, bool farsi);
-  static const char* DastLabel(int index);
+  static const std::string& SakhtiLabel(int index, bool farsi);
+  static const std::string& DastLabel(int index);
   static int DastForIndex(int index);
 
  private:

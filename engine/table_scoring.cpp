@@ -8,9 +8,12 @@ namespace hokm {
 
 HandScore ScoreHand(int team1Tricks, int team2Tricks, int hakemSeat) {
   HandScore score;
-  if (team1Tricks >= kTricksToWin) score.winningTeam = 1;
-  else if (team2Tricks >= kTricksToWin) score.winningTeam = 2;
-  else return score;
+  if (team1Tricks >= kTricksToWin)
+    score.winningTeam = 1;
+  else if (team2Tricks >= kTricksToWin)
+    score.winningTeam = 2;
+  else
+    return score;
   const int loserTricks = score.winningTeam == 1 ? team2Tricks : team1Tricks;
   const bool hakemLost = TeamOf(hakemSeat) != score.winningTeam;
   score.points = loserTricks > 0 ? 1 : (hakemLost ? 3 : 2);

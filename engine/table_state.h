@@ -54,10 +54,8 @@ struct TableState {
   // Trump picture: hidden, or choice 0..6 shown at hokmPlace.
   bool hokmImage = false;
   int hokmImageChoice = -1;
-  // Trump panel of seat 0 and its robot-game countdown.
+  // Trump panel of seat 0 (its robot-game countdown is GameManager::hokmTimer).
   bool hokmPanel = false, hokmPanelWithSaras = false, hokmPanelWithoutSaras = false;
-  bool hokmTimerRunning = false;
-  int hokmTimerTotal = 0, hokmTimerRemaining = 0;
 
   bool bannerAdRoom = false;  // a banner ad is up: hand anchor and footer moved up
   static constexpr int kHandRaiseForBanner = 230, kFooterRaiseForBanner = 120;

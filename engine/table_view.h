@@ -4,23 +4,23 @@ namespace hokm {
 
 // Changes of the table's screen state (TableState) and requests to the host that opened it.
 enum class TableEvent {
-  kProfile,         // arg: seat
-  kHeader,          //
-  kCrownParticle,   // arg: seat whose crown sparkles
-  kHeaderParticle,  // arg: team whose score label sparkles
-  kTrumpImage,      // arg: choice shown (or -1 hidden)
-  kTrumpPanel,      //
-  kBanner,          // per-hand result banner shown or hidden
-  kHistoryRow,      //
-  kGameover,        // end-of-match screen shown
-  kPanels,          // back panel, rating dialog or video panels changed
-  kWinSound,        //
-  kLossSound,       //
-  kButtonSound,     //
-  kLoadScene,       // TableState::sceneRequested, at once
-  kFadeToScene,     // TableState::sceneRequested, with the fader
-  kRemoveRTsession, // leave the online room
-  kAskPrize,        // arg: coins to ask the server for
+  kProfile,          // arg: seat
+  kHeader,           //
+  kCrownParticle,    // arg: seat whose crown sparkles
+  kHeaderParticle,   // arg: team whose score label sparkles
+  kTrumpImage,       // arg: choice shown (or -1 hidden)
+  kTrumpPanel,       //
+  kBanner,           // per-hand result banner shown or hidden
+  kHistoryRow,       //
+  kGameover,         // end-of-match screen shown
+  kPanels,           // back panel, rating dialog or video panels changed
+  kWinSound,         //
+  kLossSound,        //
+  kButtonSound,      //
+  kLoadScene,        // TableState::sceneRequested, at once
+  kFadeToScene,      // TableState::sceneRequested, with the fader
+  kRemoveRTsession,  // leave the online room
+  kAskPrize,         // arg: coins to ask the server for
 };
 
 // What the table asks of whoever draws it and plays its sounds. The engine knows nothing of

@@ -51,8 +51,8 @@ void AnimatedClose::Open() {
 
 void AnimatedClose::Open(double delay) {
   Prepare();
-  pending_ = Scheduler::Instance().Invoke([this] { SlideIn(0); }, delay, TimeKind::kGame,
-                                          panel_.Owner());
+  pending_ =
+      Scheduler::Instance().Invoke([this] { SlideIn(0); }, delay, TimeKind::kGame, panel_.Owner());
 }
 
 void AnimatedClose::Close() {

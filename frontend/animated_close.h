@@ -21,7 +21,7 @@ class AnimatedClose {
   void Close();
 
   float Offset = 1000;
-  bool YAxis = true;     // slide vertically (from below), else horizontally (from the left)
+  bool YAxis = true;  // slide vertically (from below), else horizontally (from the left)
   bool AlphaAnim = true;
 
   ui::Node& panel() { return panel_; }

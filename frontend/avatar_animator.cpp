@@ -9,7 +9,9 @@ AvatarAnimator::AvatarAnimator(ui::Image& imgavatar, Catalogue catalogue, uint64
                                Random& rng)
     : imgavatar(imgavatar), catalogue_(std::move(catalogue)), owner_(owner), rng_(rng) {}
 
-AvatarAnimator::~AvatarAnimator() { Scheduler::Instance().Stop(coro); }
+AvatarAnimator::~AvatarAnimator() {
+  Scheduler::Instance().Stop(coro);
+}
 
 void AvatarAnimator::Play(bool on) {
   Scheduler::Instance().Stop(coro);

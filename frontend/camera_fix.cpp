@@ -4,26 +4,22 @@
 
 namespace hokm {
 namespace {
-CameraFix*& Current() {
-  static CameraFix* instance = nullptr;
-  return instance;
-}
 constexpr int kShakeSteps = 10;
 constexpr float kShakeReach = 0.15f;
 constexpr double kShakeStepSeconds = 0.015;
 }  // namespace
 
-CameraFix* CameraFix::Instance() { return Current(); }
-
 CameraFix::CameraFix(ui::Camera& camera, uint64_t owner, float fixedWidth, bool isGameScene,
                      Random& rng)
-    : fixedWidth(fixedWidth), isGameScene(isGameScene), camera_(camera), owner_(owner), rng_(rng) {
-  if (!Current()) Current() = this;
-}
+    : InstanceSlot(this),
+      fixedWidth(fixedWidth),
+      isGameScene(isGameScene),
+      camera_(camera),
+      owner_(owner),
+      rng_(rng) {}
 
 CameraFix::~CameraFix() {
   Scheduler::Instance().Stop(shaking_);
-  if (Current() == this) Current() = nullptr;
 }
 
 void CameraFix::Start(const std::function<void()>& placeShopControls) {

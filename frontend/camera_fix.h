@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include "frontend/instance_slot.h"
 
 #include "platform/runtime/random.h"
 #include "platform/runtime/scheduler.h"
@@ -10,11 +11,10 @@ namespace hokm {
 
 // Fits the table camera so that exactly `fixedWidth` world units are visible across the
 // screen on every aspect ratio, and shakes it when a trump lands.
-class CameraFix : public ui::SceneObject {
+class CameraFix : public ui::SceneObject, public InstanceSlot<CameraFix> {
  public:
   CameraFix(ui::Camera& camera, uint64_t owner, float fixedWidth, bool isGameScene,
             Random& rng = Random::Instance());
-  static CameraFix* Instance();
   ~CameraFix() override;
 
   // Records the position and sets the half-height; in the home scene it then lets the home

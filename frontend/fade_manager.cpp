@@ -1,20 +1,11 @@
 #include "frontend/fade_manager.h"
 
+#include "platform/runtime/log.h"
 #include "platform/runtime/scheduler.h"
 #include "platform/ui/display.h"
 
 namespace hokm {
-namespace {
-FadeManager*& Current() {
-  static FadeManager* instance = nullptr;
-  return instance;
-}
-}  // namespace
-
-FadeManager* FadeManager::Instance() { return Current(); }
-
-FadeManager::FadeManager(ui::Scene& scene) {
-  if (!Current()) Current() = this;
+FadeManager::FadeManager(ui::Scene& scene) : InstanceSlot(this) {
   ui::Display::Instance().keepScreenOn = true;
   overlay_ = scene.root().Make<ui::Node>("fader");
   overlay_->position = {360, 640};
@@ -29,11 +20,12 @@ FadeManager::FadeManager(ui::Scene& scene) {
   Scheduler::Instance().AddUpdate([this](double dt) { Update(dt); }, scene.owner());
 }
 
-FadeManager::~FadeManager() {
-  if (Current() == this) Current() = nullptr;
-}
-
 void FadeManager::FadeToScene(const std::string& sceneName) {
+  // Fading out towards a scene that cannot load would leave the player on a black screen.
+  if (!ui::SceneManager::Instance().Has(sceneName)) {
+    Log("Unknown scene: " + sceneName);
+    return;
+  }
   nextScene = sceneName;
   overlay_->active = true;
   if (isInFadeIn) {

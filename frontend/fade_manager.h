@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "frontend/instance_slot.h"
 
 #include "platform/ui/image.h"
 #include "platform/ui/scene.h"
@@ -8,11 +9,9 @@ namespace hokm {
 
 // Covers scene changes: every scene starts under black and fades in; FadeToScene fades to
 // black and then loads the next scene. Belongs to its scene.
-class FadeManager : public ui::SceneObject {
+class FadeManager : public ui::SceneObject, public InstanceSlot<FadeManager> {
  public:
   explicit FadeManager(ui::Scene& scene);
-  ~FadeManager() override;
-  static FadeManager* Instance();
 
   // "Home" or "Game". Asked during the fade-in, the fade-out begins once the fade-in is over.
   void FadeToScene(const std::string& sceneName);

@@ -5,7 +5,9 @@
 
 namespace hokm {
 
-bool IsFarsi() { return ProtectedPrefs::Instance().GetBool("farsi", false); }
+bool IsFarsi() {
+  return ProtectedPrefs::Instance().GetBool("farsi", false);
+}
 
 void SetFarsi(bool farsi) {
   ProtectedPrefs::Instance().SetBool("farsi", farsi);
@@ -18,7 +20,9 @@ LangSwitcher::LangSwitcher(ui::Label& label, std::string engStr)
   UpdateLang();
 }
 
-LangSwitcher::~LangSwitcher() { ui::langEv.Remove(listener_); }
+LangSwitcher::~LangSwitcher() {
+  ui::langEv.Remove(listener_);
+}
 
 void LangSwitcher::UpdateLang() {
   if (life_.expired()) return;

@@ -3,17 +3,8 @@
 #include "frontend/sound_manager.h"
 
 namespace hokm {
-namespace {
-MsgBox*& Current() {
-  static MsgBox* instance = nullptr;
-  return instance;
-}
-}  // namespace
-
-MsgBox* MsgBox::Instance() { return Current(); }
-
-MsgBox::MsgBox(ui::Scene& scene, bool isRealtime) : isRealtime(isRealtime), scene_(scene) {
-  if (!Current()) Current() = this;
+MsgBox::MsgBox(ui::Scene& scene, bool isRealtime)
+    : InstanceSlot(this), isRealtime(isRealtime), scene_(scene) {
   root_ = scene.root().Make<ui::Node>("msgbox");
   root_->position = {360, 640};
   root_->active = false;
@@ -39,10 +30,6 @@ MsgBox::MsgBox(ui::Scene& scene, bool isRealtime) : isRealtime(isRealtime), scen
   animator_ = std::make_unique<AnimatedClose>(*root_, *panel, dim);
 }
 
-MsgBox::~MsgBox() {
-  if (Current() == this) Current() = nullptr;
-}
-
 void MsgBox::Show(const std::string& message) {
   txtmatn->text = message;
   if (ui::Node* parent = root_->parent()) parent->Add(parent->Detach(root_));
@@ -55,13 +42,14 @@ void MsgBox::closeMe() {
     return;
   }
   root_->Destroy();
-  if (Current() == this) Current() = nullptr;
   // Destroyed after the frame: this may run inside the box's own button handler.
   ui::Scene* scene = &scene_;
   Scheduler::Instance().Invoke([scene, this] { scene->Remove(this); }, 0, TimeKind::kReal,
                                scene->owner());
 }
 
-void MsgBox::close() { root_->active = false; }
+void MsgBox::close() {
+  root_->active = false;
+}
 
 }  // namespace hokm

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include "frontend/instance_slot.h"
 
 #include "frontend/animated_close.h"
 #include "platform/ui/button.h"
@@ -11,13 +12,11 @@
 namespace hokm {
 
 // A modal message with one button that closes it. The caller picks the text's language.
-class MsgBox : public ui::SceneObject {
+class MsgBox : public ui::SceneObject, public InstanceSlot<MsgBox> {
  public:
   // Builds the box (hidden) on top of `scene`. A box made for one message (`isRealtime`) is
   // destroyed when closed; the first box alive becomes the instance.
   MsgBox(ui::Scene& scene, bool isRealtime = false);
-  ~MsgBox() override;
-  static MsgBox* Instance();
 
   // Replaces the message and (re)opens the box; a second message replaces the first.
   void Show(const std::string& message);

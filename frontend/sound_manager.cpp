@@ -6,31 +6,23 @@
 
 namespace hokm {
 namespace {
-SoundManager*& Current() {
-  static SoundManager* instance = nullptr;
-  return instance;
-}
 constexpr double kMusicCheckSeconds = 5;
 }  // namespace
 
-SoundManager* SoundManager::Instance() { return Current(); }
-
 SoundManager& SoundManager::Create(std::unique_ptr<ui::Audio> audio, Random& rng) {
-  if (Current()) return *Current();
+  if (Instance()) return *Instance();
   return *ui::SceneManager::Instance().KeepAcrossScenes(
       std::unique_ptr<SoundManager>(new SoundManager(std::move(audio), rng)));
 }
 
 SoundManager::SoundManager(std::unique_ptr<ui::Audio> audio, Random& rng)
-    : audio_(std::move(audio)), rng_(rng) {
-  Current() = this;
+    : InstanceSlot(this), audio_(std::move(audio)), rng_(rng) {
   isStartedMusic = false;
 }
 
 SoundManager::~SoundManager() {
   Scheduler::Instance().Stop(musiccheck);
   isStartedMusic = false;
-  if (Current() == this) Current() = nullptr;
 }
 
 void SoundManager::LoadClips(const std::filesystem::path& folder) {

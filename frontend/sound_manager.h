@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <vector>
+#include "frontend/instance_slot.h"
 
 #include "platform/runtime/random.h"
 #include "platform/runtime/scheduler.h"
@@ -12,9 +13,8 @@ namespace hokm {
 
 // Music and the effects of the menus and the table. One instance for the whole run; effects
 // are silent while UserData.hasSFX is off, voice lines also while isVelto is off.
-class SoundManager : public ui::SceneObject {
+class SoundManager : public ui::SceneObject, public InstanceSlot<SoundManager> {
  public:
-  static SoundManager* Instance();
   // Creates the instance over `audio` and keeps it across scenes; a later call returns the
   // first one and drops the new backend.
   static SoundManager& Create(std::unique_ptr<ui::Audio> audio, Random& rng = Random::Instance());

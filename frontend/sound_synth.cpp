@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/runtime/log.h"
@@ -17,7 +17,9 @@ constexpr float kTau = 6.2831853f;
 
 using Samples = std::vector<float>;
 
-Samples Silence(double seconds) { return Samples(static_cast<size_t>(seconds * kSynthRate), 0); }
+Samples Silence(double seconds) {
+  return Samples(static_cast<size_t>(seconds * kSynthRate), 0);
+}
 
 float Envelope(float t, float attack, float decay) {
   return t < attack ? t / attack : std::exp(-(t - attack) / decay);
@@ -47,7 +49,9 @@ void AddTone(Samples& s, size_t from, double seconds, float freq, float gain, fl
   }
 }
 
-size_t At(double seconds) { return static_cast<size_t>(seconds * kSynthRate); }
+size_t At(double seconds) {
+  return static_cast<size_t>(seconds * kSynthRate);
+}
 
 Samples Shove(int variant, Random& rng) {
   Samples s = Silence(0.16);
@@ -72,7 +76,7 @@ Samples Shuffle(Random& rng) {
 Samples Cheers(Random& rng) {
   Samples s = Silence(2.0);
   AddNoise(s, 0, 2.0, 0.25f, 0.3f, 0.5f, 0.8f, rng);  // the crowd's swell
-  for (int i = 0; i < 40; ++i)                         // claps
+  for (int i = 0; i < 40; ++i)                        // claps
     AddNoise(s, At(rng.Range(0.1f, 1.7f)), 0.04, 0.35f, 0.8f, 0.001f, 0.008f, rng);
   const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
   for (int i = 0; i < 4; ++i) AddTone(s, At(0.1 + i * 0.12), 0.9, notes[i], 0.15f, 0.01f, 0.3f);
@@ -129,7 +133,8 @@ bool WriteWav(const std::filesystem::path& file, const Samples& samples) {
   out.write("data", 4);
   WriteLe(out, dataBytes, 4);
   for (float v : samples)
-    WriteLe(out, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -1.0f, 1.0f) * 32000)), 2);
+    WriteLe(out, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -1.0f, 1.0f) * 32000)),
+            2);
   out.close();
   std::error_code ec;
   if (!out) return false;
@@ -139,9 +144,8 @@ bool WriteWav(const std::filesystem::path& file, const Samples& samples) {
 }  // namespace
 
 std::vector<std::string> GameSoundNames() {
-  return {"button", "shuffle", "impact", "hokm",   "cheers", "shove1", "shove2", "shove3",
-          "place1", "place2",  "place3", "velto1", "velto2", "velto3", "music1", "music2",
-          "music3"};
+  return {"button", "shuffle", "impact", "hokm",   "cheers", "shove1", "shove2", "shove3", "place1",
+          "place2", "place3",  "velto1", "velto2", "velto3", "music1", "music2", "music3"};
 }
 
 Samples SynthesizeSound(const std::string& name) {

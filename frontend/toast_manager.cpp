@@ -1,18 +1,11 @@
 #include "frontend/toast_manager.h"
 
 namespace hokm {
-namespace {
-ToastManager*& Current() {
-  static ToastManager* instance = nullptr;
-  return instance;
-}
-}  // namespace
-
-ToastManager* ToastManager::Instance() { return Current(); }
-
 ToastManager::ToastManager(ui::Scene& scene, double designShowTime)
-    : showTime(designShowTime), baseShowTime(designShowTime), owner_(scene.owner()) {
-  if (!Current()) Current() = this;
+    : InstanceSlot(this),
+      showTime(designShowTime),
+      baseShowTime(designShowTime),
+      owner_(scene.owner()) {
   toastObject = scene.root().Make<ui::Panel>("toast", 30);
   toastObject->size = {600, 84};
   toastObject->position = {360, 1090};
@@ -21,10 +14,6 @@ ToastManager::ToastManager(ui::Scene& scene, double designShowTime)
   text = toastObject->Make<ui::Label>("text", "", 32);
   text->size = {560, 84};
   text->color = blackColor;
-}
-
-ToastManager::~ToastManager() {
-  if (Current() == this) Current() = nullptr;
 }
 
 void ToastManager::ShowToast(const std::string& message, int colorState, double seconds) {

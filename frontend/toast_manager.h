@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <string>
+#include "frontend/instance_slot.h"
 
 #include "platform/runtime/scheduler.h"
 #include "platform/ui/geometry.h"
@@ -12,12 +13,10 @@ namespace hokm {
 
 // One line of feedback at the bottom of the screen; toasts asked for while one shows wait in
 // a queue and follow one after another. Belongs to its scene.
-class ToastManager : public ui::SceneObject {
+class ToastManager : public ui::SceneObject, public InstanceSlot<ToastManager> {
  public:
   // Builds the toast panel on top of `scene`; the first manager alive becomes the instance.
   explicit ToastManager(ui::Scene& scene, double designShowTime = 2.0);
-  ~ToastManager() override;
-  static ToastManager* Instance();
 
   // Colour states: 0 black, 1 green, 2 red; any other value keeps the label's colour.
   void ShowToast(const std::string& text, int colorState, double seconds);

@@ -48,8 +48,8 @@ void Tutorial::Open() {
   btnPrev->interactable = false;
   btnPrev->label()->text = farsi_ ? "قبلی" : "Back";
   btnNext->interactable = true;
-  btnNext->label()->text = matns->size() <= 1 ? (farsi_ ? "شروع" : "Start")
-                                              : (farsi_ ? "بعدی" : "Next");
+  btnNext->label()->text =
+      matns->size() <= 1 ? (farsi_ ? "شروع" : "Start") : (farsi_ ? "بعدی" : "Next");
   ShowPage();
 }
 

@@ -7,39 +7,26 @@
 #include "platform/ui/display.h"
 
 namespace hokm {
-namespace {
-UserData*& Current() {
-  static UserData* instance = nullptr;
-  return instance;
-}
-}  // namespace
-
-UserData* UserData::Instance() { return Current(); }
-
 UserData& UserData::Create() {
-  if (Current()) return *Current();
+  if (Instance()) return *Instance();
   return *ui::SceneManager::Instance().KeepAcrossScenes(std::unique_ptr<UserData>(new UserData()));
 }
 
 UserData::UserData()
     // The catalogues of table fields and card backs are design data of this build.
-    : fieldSprite{"fields/green.png", "fields/blue.png", "fields/red.png", "fields/wood.png"},
+    : InstanceSlot(this),
+      fieldSprite{"fields/green.png", "fields/blue.png", "fields/red.png", "fields/wood.png"},
       backSprite{"backs/classic.png", "backs/royal.png", "backs/night.png", "backs/gold.png"},
       fieldDBNames{"field0", "field1", "field2", "field3"},
       backDBNames{"back0", "back1", "back2", "back3"},
       fieldPrices{0, 500, 1000, 2000},
       backPrices{0, 300, 800, 1500} {
-  Current() = this;
   for (std::string name : LoadNames()) {
     std::erase(name, '"');
     if (!name.empty()) allnames.push_back(std::move(name));
   }
   ui::Display::Instance().keepScreenOn = true;
   ui::Display::Instance().targetFrameRate = 40;
-}
-
-UserData::~UserData() {
-  if (Current() == this) Current() = nullptr;
 }
 
 void UserData::ChangeCoin(int delta) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "frontend/instance_slot.h"
 
 #include "platform/ui/scene.h"
 
@@ -9,13 +10,11 @@ namespace hokm {
 
 // The client's session data: the offline settings, the offline coin balance and the outcome
 // of the last offline match, carried between scenes. One instance for the whole run.
-class UserData : public ui::SceneObject {
+class UserData : public ui::SceneObject, public InstanceSlot<UserData> {
  public:
-  static UserData* Instance();
   // Creates the instance and keeps it across scenes; a later call returns the first one (a
   // second copy would destroy itself at once).
   static UserData& Create();
-  ~UserData() override;
 
   // coin += delta, shown on the offline home when it is open, stored under "coin" and saved.
   // No lower bound here: callers check the balance before they charge.

@@ -53,7 +53,8 @@ store::Result<User_Data> fillUserData(AccountStore& accounts, MessageStore& mess
   auto settings = accounts.FirstSettingsDocument();
   if (!settings.ok()) return {{}, settings.error};
   protocol::ScriptData script;
-  if (settings.value) script.extraString = protocol::ToJson(protocol::WithoutSecrets(*settings.value));
+  if (settings.value)
+    script.extraString = protocol::ToJson(protocol::WithoutSecrets(*settings.value));
   reply.scriptData = protocol::ToJson(script);
   return {std::move(reply), {}};
 }

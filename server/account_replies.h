@@ -15,6 +15,6 @@ protocol::User_Data LoginReply(const protocol::Model_Users& account);
 // The full account reply: the account's fields, the count of its kept messages and, in
 // scriptData, the settings document without its secrets.
 store::Result<protocol::User_Data> fillUserData(AccountStore& accounts, MessageStore& messages,
-                                               const protocol::Model_Users& account);
+                                                const protocol::Model_Users& account);
 
 }  // namespace hokm::server

@@ -83,8 +83,8 @@ store::Status AccountStore::InsertUser(const Model_Users& account) {
 }
 
 store::Status AccountStore::UpdateUser(const Model_Users& account) {
-  auto replaced = db_.ReplaceFirst(kAccounts, Filter::Eq("userId", account.userId),
-                                   ToDocument(account));
+  auto replaced =
+      db_.ReplaceFirst(kAccounts, Filter::Eq("userId", account.userId), ToDocument(account));
   return {replaced.error};
 }
 

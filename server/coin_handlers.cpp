@@ -32,17 +32,13 @@ void CoinHandlers::CreditAndReply(int connection, int64_t amount, OPCODES reply)
 }
 
 void CoinHandlers::RequestAddCoin(const Packet& packet, int connection) {
-  auto record = protocol::ReadData<Model_Users>(packet);
-  if (!record) return;
-  auto script = ReadScript(record->scriptData);
+  auto script = ReadArguments(packet);
   if (!script) return;
   CreditAndReply(connection, script->extrInt, OPCODES::Add_Coin_Callback);
 }
 
 void CoinHandlers::RequestPrize(const Packet& packet, int connection) {
-  auto record = protocol::ReadData<Model_Users>(packet);
-  if (!record) return;
-  auto script = ReadScript(record->scriptData);
+  auto script = ReadArguments(packet);
   if (!script) return;
   auto found = s_.accounts.FindUserByInternalid(connection);
   if (!found.ok() || !found.value) return;

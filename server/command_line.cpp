@@ -44,8 +44,7 @@ std::optional<CommandLineOptions> ParseCommandLine(int argc, const char* const* 
                  "full (they also survive a power cut)")
       ->type_name("normal|full")
       ->check(CLI::IsMember({"normal", "full"}));
-  app.add_option("--bind", options.bindAddress,
-                 "IPv4 address to bind (default: every address)")
+  app.add_option("--bind", options.bindAddress, "IPv4 address to bind (default: every address)")
       ->type_name("ADDRESS");
   try {
     app.parse(argc, argv);

@@ -24,13 +24,18 @@ constexpr SecretKey kSecretKeys[] = {
 };
 
 bool ParseSync(const std::string& text, SyncMode& out) {
-  if (text == "normal") out = SyncMode::kNormal;
-  else if (text == "full") out = SyncMode::kFull;
-  else return false;
+  if (text == "normal")
+    out = SyncMode::kNormal;
+  else if (text == "full")
+    out = SyncMode::kFull;
+  else
+    return false;
   return true;
 }
 
-bool ValidPort(int64_t port) { return port >= 0 && port <= 65535; }
+bool ValidPort(int64_t port) {
+  return port >= 0 && port <= 65535;
+}
 
 bool ParsePort(const std::string& text, int& out) {
   int64_t value = 0;
@@ -214,8 +219,7 @@ std::string MaskCredentials(const std::string& uri) {
 }
 
 std::string DescribeForLog(const ServerConfig& config) {
-  std::string line = "port " + std::to_string(config.settings.serverPort) + ", store " +
-                     MaskCredentials(config.storeUri);
+  std::string line = "store " + MaskCredentials(config.storeUri);
   if (config.storeUri.rfind("sqlite:", 0) == 0) {
     line += config.sync == SyncMode::kFull ? " (sync full)" : " (sync normal)";
   } else {

@@ -50,7 +50,7 @@ EnvLookup ProcessEnvironment();
 bool ResolveConfig(const CommandLineOptions& cli, const EnvLookup& env, ServerConfig& out,
                    std::string& error);
 
-// A one-line summary for the start-up log: never a secret, and a store address with its
+// The store part of the start-up log line: never a secret, and a store address with its
 // credentials masked.
 std::string DescribeForLog(const ServerConfig& config);
 // The store address with any user:password part replaced by "***".

@@ -1,8 +1,8 @@
 #include "server/config_file.h"
 
+#include <toml++/toml.h>
 #include <fstream>
 #include <sstream>
-#include <toml++/toml.h>
 
 namespace hokm::server {
 
@@ -23,8 +23,7 @@ std::optional<nlohmann::json> ParseToml(const std::string& text, const std::stri
     parsed = toml::parse(text, path);
   } catch (const toml::parse_error& failure) {
     std::ostringstream why;
-    why << path << ": " << failure.description() << " (line " << failure.source().begin.line
-        << ")";
+    why << path << ": " << failure.description() << " (line " << failure.source().begin.line << ")";
     error = why.str();
     return std::nullopt;
   }

@@ -21,7 +21,9 @@ using protocol::OPCODES;
 
 namespace {
 
-size_t Slot(OPCODES code) { return static_cast<size_t>(static_cast<int32_t>(code)); }
+size_t Slot(OPCODES code) {
+  return static_cast<size_t>(static_cast<int32_t>(code));
+}
 
 }  // namespace
 
@@ -44,7 +46,8 @@ bool Dispatcher::NamesRequester(OPCODES code) {
 }
 
 void Dispatcher::Register(OPCODES code, PacketHandler handler) {
-  if (Slot(code) < kCodeCount && protocol::IsRequest(code)) handlers_[Slot(code)] = std::move(handler);
+  if (Slot(code) < kCodeCount && protocol::IsRequest(code))
+    handlers_[Slot(code)] = std::move(handler);
 }
 
 bool Dispatcher::HasHandler(OPCODES code) const {

@@ -42,15 +42,20 @@ namespace detail {
 
 inline bool ReadInteger(const store::Value& value, int64_t& out) {
   switch (value.kind()) {
-    case store::Kind::kInt32: out = value.AsInt32(); return true;
-    case store::Kind::kInt64: out = value.AsInt64(); return true;
+    case store::Kind::kInt32:
+      out = value.AsInt32();
+      return true;
+    case store::Kind::kInt64:
+      out = value.AsInt64();
+      return true;
     case store::Kind::kDouble: {
       const double d = value.AsDouble();
       if (!(std::fabs(d) < 9.2e18) || d != std::floor(d)) return false;
       out = static_cast<int64_t>(d);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -74,9 +79,12 @@ bool FromValue(const store::Value& value, V& out) {
     return true;
   } else if constexpr (std::is_floating_point_v<V>) {
     int64_t wide = 0;
-    if (value.kind() == store::Kind::kDouble) out = static_cast<V>(value.AsDouble());
-    else if (detail::ReadInteger(value, wide)) out = static_cast<V>(wide);
-    else return false;
+    if (value.kind() == store::Kind::kDouble)
+      out = static_cast<V>(value.AsDouble());
+    else if (detail::ReadInteger(value, wide))
+      out = static_cast<V>(wide);
+    else
+      return false;
     return true;
   } else if constexpr (std::is_same_v<V, std::string>) {
     if (value.kind() != store::Kind::kString) return false;

@@ -8,6 +8,7 @@
 #include "platform/runtime/log.h"
 #include "protocol/transport.h"
 #include "server/database_setup.h"
+#include "server/socket_buffers.h"
 
 namespace hokm::server {
 
@@ -17,6 +18,8 @@ using protocol::Packet;
 namespace {
 
 constexpr int kFramesPerSecond = 500;
+// About a second of datagrams from 4 000 busy clients.
+constexpr int kSocketBufferBytes = 8 << 20;
 
 int WaitMilliseconds(double seconds) {
   if (seconds <= 0) return 0;
@@ -33,8 +36,10 @@ net::TransportOptions ServerTransportOptions() {
   options.receiveCap = enet.receiveCapacity;
   options.channelCount = kChannelCount;
   options.connectData = kConnectData;
-  options.timeoutMinimumMs = enet.disconnectMs;
-  options.timeoutMaximumMs = enet.disconnectMs;
+  options.unreliableSendCap = kUnreliableCapacity;
+  options.connectAttemptMs = enet.connectAttemptMs;
+  options.connectAttempts = enet.connectAttempts;
+  options.disconnectMs = enet.disconnectMs;
   options.pingIntervalMs = enet.pingIntervalMs;
   options.maxPeers = 4095;
   return options;
@@ -94,9 +99,9 @@ void GameServer::Bind() {
     Log("Faild To Bind To Port " + std::to_string(port));
     return;
   }
+  EnlargeSocketBuffers(transport_.port(), kSocketBufferBytes);
   Log("Server Started!");
-  Log("Serving on UDP port " + std::to_string(transport_.port()) + ", " +
-      DescribeForLog(config_));
+  Log("Serving on UDP port " + std::to_string(transport_.port()) + ", " + DescribeForLog(config_));
 }
 
 void GameServer::RegisterLoopHandlers() {
@@ -149,7 +154,8 @@ void GameServer::HandleEvent(net::NetEvent& event) {
       OnConnect(event.connection);
       break;
     case net::NetEventKind::kData:
-      if (connections_.Contains(event.connection)) dispatcher_.Dispatch(event.data, event.connection);
+      if (connections_.Contains(event.connection))
+        dispatcher_.Dispatch(event.data, event.connection);
       break;
     case net::NetEventKind::kDisconnect:
       OnDisconnect(event.connection);

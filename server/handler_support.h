@@ -16,6 +16,14 @@ inline std::optional<protocol::ScriptData> ReadScript(const std::string& text) {
   return protocol::FromJson<protocol::ScriptData>(text);
 }
 
+// The arguments of a request whose record is a Model_Users; nothing when either layer cannot be
+// read.
+inline std::optional<protocol::ScriptData> ReadArguments(const protocol::Packet& packet) {
+  auto record = protocol::ReadData<protocol::Model_Users>(packet);
+  if (!record) return std::nullopt;
+  return ReadScript(record->scriptData);
+}
+
 template <protocol::IsRecord T>
 void Reply(Outbox& outbox, int connection, protocol::OPCODES code, const T& record) {
   outbox.Send(connection, protocol::MakePacket(code, record));

@@ -20,22 +20,31 @@ void ProfileHandlers::Register(Dispatcher& dispatcher) {
   dispatcher.Register(OPCODES::Set_token,
                       [this](const Packet& p, int c) { RequestSetTokenId(p, c); });
   dispatcher.Register(OPCODES::Change_Card_Front, [this](const Packet& p, int c) {
-    ChangeCosmetic(p, c, [](Model_Users& u, const ScriptData& d) {
-      u.cardfront = d.extrInt;
-      u.cardsfront = d.extraString;
-    }, OPCODES::Change_Card_Front_Callback);
+    ChangeCosmetic(
+        p, c,
+        [](Model_Users& u, const ScriptData& d) {
+          u.cardfront = d.extrInt;
+          u.cardsfront = d.extraString;
+        },
+        OPCODES::Change_Card_Front_Callback);
   });
   dispatcher.Register(OPCODES::Change_Card, [this](const Packet& p, int c) {
-    ChangeCosmetic(p, c, [](Model_Users& u, const ScriptData& d) {
-      u.card = d.extrInt;
-      u.cards = d.extraString;
-    }, OPCODES::Change_Card_Callback);
+    ChangeCosmetic(
+        p, c,
+        [](Model_Users& u, const ScriptData& d) {
+          u.card = d.extrInt;
+          u.cards = d.extraString;
+        },
+        OPCODES::Change_Card_Callback);
   });
   dispatcher.Register(OPCODES::Change_Avatar, [this](const Packet& p, int c) {
-    ChangeCosmetic(p, c, [](Model_Users& u, const ScriptData& d) {
-      u.avatar = d.extrInt;
-      u.avatars = d.extraString;
-    }, OPCODES::Change_Avatar_Callback);
+    ChangeCosmetic(
+        p, c,
+        [](Model_Users& u, const ScriptData& d) {
+          u.avatar = d.extrInt;
+          u.avatars = d.extraString;
+        },
+        OPCODES::Change_Avatar_Callback);
   });
 }
 
@@ -94,9 +103,7 @@ store::Result<protocol::User_Data> ProfileHandlers::SearchUserByID(const std::st
 }
 
 void ProfileHandlers::RequestSearchUser(const Packet& packet, int connection) {
-  auto record = protocol::ReadData<Model_Users>(packet);
-  if (!record) return;
-  auto script = ReadScript(record->scriptData);
+  auto script = ReadArguments(packet);
   if (!script) return;
   if (script->extrInt != 0) return Reply(s_.outbox, connection, OPCODES::Find_Player_Succ);
   auto reply = SearchUserByDisplayname(script->extraString);
@@ -105,9 +112,7 @@ void ProfileHandlers::RequestSearchUser(const Packet& packet, int connection) {
 
 void ProfileHandlers::ChangeCosmetic(const Packet& packet, int connection, Apply apply,
                                      OPCODES reply) {
-  auto record = protocol::ReadData<Model_Users>(packet);
-  if (!record) return;
-  auto script = ReadScript(record->scriptData);
+  auto script = ReadArguments(packet);
   if (!script) return;
   auto found = s_.accounts.FindUserByInternalid(connection);
   if (!found.ok()) return;
@@ -119,9 +124,7 @@ void ProfileHandlers::ChangeCosmetic(const Packet& packet, int connection, Apply
 }
 
 void ProfileHandlers::RequestSetTokenId(const Packet& packet, int connection) {
-  auto record = protocol::ReadData<Model_Users>(packet);
-  if (!record) return;
-  auto script = ReadScript(record->scriptData);
+  auto script = ReadArguments(packet);
   if (!script) return;
   auto found = s_.accounts.FindUserByInternalid(connection);
   if (!found.ok() || !found.value) return;

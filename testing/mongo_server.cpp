@@ -107,6 +107,40 @@ bool AcceptsConnections(int port, Clock::time_point deadline) {
   return false;
 }
 
+// Runs `go build -o output .` in the source folder; its output goes to `log`.
+bool GoBuild(const std::string& go, const fs::path& source, const std::string& output,
+             std::string* log) {
+  std::vector<std::string> args = {go, "build", "-o", output, "."};
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "GOFLAGS=", 8) != 0) env.emplace_back(*e);
+  }
+  env.emplace_back("GOFLAGS=-mod=mod -buildvcs=false");
+  auto argv = Pointers(args);
+  auto envp = Pointers(env);
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    *log = "pipe failed";
+    return false;
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    if (chdir(source.c_str()) != 0) _exit(127);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  bool finished = pid > 0 && ReadAll(out[0], *log, Clock::now() + kBuildDeadline);
+  close(out[0]);
+  if (pid <= 0) return false;
+  if (!finished) kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 MongoServer& MongoServer::Shared() {
@@ -114,16 +148,20 @@ MongoServer& MongoServer::Shared() {
   return server;
 }
 
-MongoServer::MongoServer() { Start(); }
-MongoServer::~MongoServer() { Stop(); }
+MongoServer::MongoServer() {
+  Start();
+}
+MongoServer::~MongoServer() {
+  Stop();
+}
 
 void MongoServer::SetState(State state, std::string message) {
   state_ = state;
   message_ = std::move(message);
   if (state == State::kUnavailable) {
-    std::fprintf(stderr,
-                 "\n*** MongoDB-wire test server UNAVAILABLE, MongoDB tests are SKIPPED ***\n%s\n\n",
-                 message_.c_str());
+    std::fprintf(
+        stderr, "\n*** MongoDB-wire test server UNAVAILABLE, MongoDB tests are SKIPPED ***\n%s\n\n",
+        message_.c_str());
   }
 }
 
@@ -148,35 +186,8 @@ bool MongoServer::Build(const std::string& go) {
   bool ok = TimeNewer(binary, source);
   if (!ok) {
     std::string temp = binary.string() + ".tmp" + std::to_string(getpid());
-    std::vector<std::string> args = {go, "build", "-o", temp, "."};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      if (std::strncmp(*e, "GOFLAGS=", 8) != 0) env.emplace_back(*e);
-    }
-    env.emplace_back("GOFLAGS=-mod=mod -buildvcs=false");
-    auto argv = Pointers(args);
-    auto envp = Pointers(env);
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) {
-      SetState(State::kFailed, "pipe failed");
-      return false;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      dup2(out[1], 2);
-      if (chdir(source.c_str()) != 0) _exit(127);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    close(out[1]);
     std::string output;
-    bool finished = ReadAll(out[0], output, Clock::now() + kBuildDeadline);
-    close(out[0]);
-    if (!finished) kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ok = finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ok = GoBuild(go, source, temp, &output);
     if (ok) fs::rename(temp, binary, ec);
     ok = ok && !ec;
     if (!ok) {

@@ -12,7 +12,9 @@ namespace {
 
 std::atomic<bool> gStop{false};
 
-void OnSignal(int) { gStop.store(true); }
+void OnSignal(int) {
+  gStop.store(true);
+}
 
 }  // namespace
 

@@ -1,5 +1,8 @@
-// The game client. Until the screens arrive it shows a deal of the card model:
+// The game client. Until the screens arrive it shows a deal of the card model and the UI demo:
 //   hokm --deal [--seed N]   shuffle, split and print the four sorted hands
+//   hokm --demo-ui           open the window on the demo scene
+//        [--software] [--frames N] [--screenshot FILE.png]
+//   hokm                     the demo scene when a display is there, else the deal
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +11,7 @@
 
 #include "engine/card_notation.h"
 #include "engine/game_manager.h"
+#include "frontend/desktop_client.h"
 
 namespace {
 
@@ -28,10 +32,26 @@ int DealDemo(uint64_t seed) {
   return 0;
 }
 
+bool HasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool ReadCount(const char* text, int* count) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (!end || *end || value < 1 || value > 1000000) return false;
+  *count = static_cast<int>(value);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   uint64_t seed = std::random_device{}();
+  bool deal = false, demo = argc == 1 && HasDisplay();
+  hokm::DesktopOptions window;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
       char* end = nullptr;
@@ -41,14 +61,32 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else if (!std::strcmp(argv[i], "--deal")) {
-      // the default for now
+      deal = true;
+    } else if (!std::strcmp(argv[i], "--demo-ui")) {
+      demo = true;
+    } else if (!std::strcmp(argv[i], "--software")) {
+      window.software = true;
+    } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
+      if (!ReadCount(argv[++i], &window.frames)) {
+        std::fprintf(stderr, "hokm: --frames takes a whole number from 1\n");
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
+      window.screenshot = argv[++i];
     } else if (!std::strcmp(argv[i], "--help")) {
-      std::printf("usage: hokm [--deal] [--seed N]\n");
+      std::printf(
+          "usage: hokm [--deal] [--seed N]\n"
+          "       hokm --demo-ui [--software] [--frames N] [--screenshot FILE.png]\n");
       return 0;
     } else {
       std::fprintf(stderr, "hokm: unknown option %s (try --help)\n", argv[i]);
       return 2;
     }
+  }
+  if (demo && !deal) {
+    const int status = hokm::RunDesktopClient(window);
+    // Started without arguments, a display that cannot be opened falls back to the deal.
+    if (status == 0 || argc > 1) return status;
   }
   return DealDemo(seed);
 }

@@ -18,7 +18,8 @@ constexpr int kAccounts = 100000;
 
 // An account document of the size and shape the server keeps.
 Document Account(int n) {
-  std::string id = "U" + std::to_string(1000000000 + n);
+  std::string id("U");
+  id += std::to_string(1000000000 + n);
   return {
       {"userId", id},
       {"userName", "guest" + id},
@@ -137,19 +138,20 @@ void BM_NewDeviceSignIn(benchmark::State& state) {
   Fixture& f = Shared(Sync(state));
   for (auto _ : state) {
     Document account = Account(f.next++);
-    auto found = f.store->FindFirst("UserAccounts",
-                                    Filter::Eq("deviceId", account.GetString("deviceId")));
+    auto found =
+        f.store->FindFirst("UserAccounts", Filter::Eq("deviceId", account.GetString("deviceId")));
     if (!found.value) f.store->Insert("UserAccounts", account);
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-// Argument: 0 = synchronous=NORMAL (default), 1 = FULL.
-BENCHMARK(BM_FindByDevice)->Arg(0);
-BENCHMARK(BM_Insert)->Arg(0)->Arg(1);
-BENCHMARK(BM_ReplaceByUserId)->Arg(0)->Arg(1);
-BENCHMARK(BM_DeviceSignIn)->Arg(0)->Arg(1);
-BENCHMARK(BM_NewDeviceSignIn)->Arg(0);
+// Argument: 0 = synchronous=NORMAL (default), 1 = FULL. Rates are per wall-clock second: the
+// server waits for each commit.
+BENCHMARK(BM_FindByDevice)->Arg(0)->UseRealTime();
+BENCHMARK(BM_Insert)->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_ReplaceByUserId)->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_DeviceSignIn)->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_NewDeviceSignIn)->Arg(0)->Arg(1)->UseRealTime();
 
 }  // namespace
 }  // namespace hokm::store

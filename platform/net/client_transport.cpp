@@ -36,15 +36,49 @@ bool ClientTransport::Connect(const std::string& host, std::uint16_t port, std::
     if (error) *error = "cannot resolve " + host;
     return false;
   }
-  address.port = port;
-  if (peer_ != nullptr) enet_peer_reset(peer_);
-  peer_ = enet_host_connect(host_, &address, options_.channelCount, options_.connectData);
-  if (peer_ == nullptr) {
+  serverHost_ = address.host;
+  serverPort_ = port;
+  attempts_ = 0;
+  if (!StartAttempt()) {
     if (error) *error = "no connection could be started";
     return false;
   }
-  ApplyPeerOptions(peer_, options_);
   return true;
+}
+
+bool ClientTransport::StartAttempt() {
+  // A live connection is told it is closing; anything else is just forgotten.
+  if (peer_ != nullptr && peer_->state == ENET_PEER_STATE_CONNECTED) {
+    enet_peer_disconnect_now(peer_, 0);
+  } else if (peer_ != nullptr) {
+    enet_peer_reset(peer_);
+  }
+  everConnected_ = false;
+  ++attempts_;
+  attemptStartMs_ = enet_time_get();
+  ENetAddress server{serverHost_, serverPort_};
+  peer_ = enet_host_connect(host_, &server, options_.channelCount, options_.connectData);
+  if (peer_ == nullptr) return false;
+  ApplyConnectingOptions(peer_, options_);
+  return true;
+}
+
+bool ClientTransport::RetryFailedAttempt(ENetPeer* peer) {
+  if (peer != peer_ || everConnected_ || attempts_ >= options_.connectAttempts) return false;
+  peer_ = nullptr;  // ENet has reset it already
+  return StartAttempt();
+}
+
+void ClientTransport::CheckAttemptDeadline(std::vector<NetEvent>& events) {
+  if (peer_ == nullptr || everConnected_ || options_.connectAttemptMs == 0 ||
+      state() != ConnectionState::kConnecting ||
+      enet_time_get() - attemptStartMs_ < options_.connectAttemptMs) {
+    return;
+  }
+  if (attempts_ < options_.connectAttempts && StartAttempt()) return;
+  if (peer_ != nullptr) enet_peer_reset(peer_);
+  peer_ = nullptr;
+  events.push_back({NetEventKind::kDisconnect, 0, Channel::kReliable, {}});
 }
 
 ConnectionState ClientTransport::state() const {
@@ -74,9 +108,17 @@ std::vector<NetEvent> ClientTransport::Service(int timeoutMs) {
   if (host_ == nullptr) return events;
   ServiceHost(host_, timeoutMs, [&](const ENetEvent& event) {
     // Our own peer is the only one: the host accepts no incoming connections.
-    if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peer_) peer_ = nullptr;
+    if (event.type == ENET_EVENT_TYPE_CONNECT) {
+      everConnected_ = true;
+      ApplyConnectedOptions(event.peer, options_);
+    }
+    if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+      if (RetryFailedAttempt(event.peer)) return;
+      if (event.peer == peer_) peer_ = nullptr;
+    }
     AppendEvent(event, 0, options_, events);
   });
+  CheckAttemptDeadline(events);
   return events;
 }
 

@@ -24,7 +24,8 @@ class ClientTransport {
 
   // Starts connecting (any earlier connection is dropped without notice). False, with the
   // reason in `error`, when the address cannot be resolved or no connection can be started.
-  // The connect or disconnect event comes later from Service.
+  // The connect event, or a disconnect event once every attempt has failed, comes later from
+  // Service.
   bool Connect(const std::string& host, std::uint16_t port, std::string* error = nullptr);
   ConnectionState state() const;
   bool connected() const { return state() == ConnectionState::kConnected; }
@@ -43,9 +44,20 @@ class ClientTransport {
   const TransportOptions& options() const { return options_; }
 
  private:
+  bool StartAttempt();
+  // A failed attempt is retried quietly while attempts are left.
+  bool RetryFailedAttempt(ENetPeer* peer);
+  // ENet only notices a lost connect at its next resend; an attempt is timed here instead.
+  void CheckAttemptDeadline(std::vector<NetEvent>& events);
+
   TransportOptions options_;
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
+  std::uint32_t serverHost_ = 0;  // the server's address, kept for the next attempt
+  std::uint16_t serverPort_ = 0;
+  std::uint32_t attempts_ = 0;
+  std::uint32_t attemptStartMs_ = 0;
+  bool everConnected_ = false;
 };
 
 }  // namespace hokm::net

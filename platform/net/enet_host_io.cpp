@@ -18,19 +18,41 @@ void EnsureEnetInitialized() {
   });
 }
 
-void ApplyPeerOptions(ENetPeer* peer, const TransportOptions& options) {
-  if (options.timeoutLimit || options.timeoutMinimumMs || options.timeoutMaximumMs) {
-    enet_peer_timeout(peer, options.timeoutLimit, options.timeoutMinimumMs,
-                      options.timeoutMaximumMs);
+namespace {
+
+bool HasRawTimeouts(const TransportOptions& options) {
+  return options.timeoutLimit || options.timeoutMinimumMs || options.timeoutMaximumMs;
+}
+
+void ApplyRawTimeouts(ENetPeer* peer, const TransportOptions& options) {
+  enet_peer_timeout(peer, options.timeoutLimit, options.timeoutMinimumMs, options.timeoutMaximumMs);
+}
+
+}  // namespace
+
+void ApplyConnectingOptions(ENetPeer* peer, const TransportOptions& options) {
+  if (options.connectAttemptMs) {
+    enet_peer_timeout(peer, 0, options.connectAttemptMs, options.connectAttemptMs);
+  } else if (HasRawTimeouts(options)) {
+    ApplyRawTimeouts(peer, options);
   }
+}
+
+void ApplyConnectedOptions(ENetPeer* peer, const TransportOptions& options) {
   if (options.pingIntervalMs) enet_peer_ping_interval(peer, options.pingIntervalMs);
+  if (options.disconnectMs) {
+    enet_peer_timeout(peer, 0, options.disconnectMs, options.disconnectMs);
+  } else if (HasRawTimeouts(options)) {
+    ApplyRawTimeouts(peer, options);
+  }
 }
 
 bool SendOnPeer(ENetPeer* peer, Channel channel, std::string_view payload,
                 const TransportOptions& options) {
-  if (payload.size() > options.sendCap) {
+  size_t cap = channel == Channel::kReliable ? options.sendCap : options.unreliableSendCap;
+  if (payload.size() > cap) {
     Log("Send refused: " + std::to_string(payload.size()) + " bytes is over the cap of " +
-        std::to_string(options.sendCap));
+        std::to_string(cap));
     return false;
   }
   if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED) return false;
@@ -55,8 +77,7 @@ void AppendEvent(const ENetEvent& event, int connection, const TransportOptions&
       break;
     case ENET_EVENT_TYPE_RECEIVE:
       if (event.packet->dataLength > options.receiveCap) {
-        Log("Dropped an oversized message: " + std::to_string(event.packet->dataLength) +
-            " bytes");
+        Log("Dropped an oversized message: " + std::to_string(event.packet->dataLength) + " bytes");
         break;
       }
       events.push_back({NetEventKind::kData, connection, static_cast<Channel>(event.channelID),

@@ -12,8 +12,10 @@ namespace hokm::net {
 // ENet's process-wide set-up, done once; deinitialised at exit.
 void EnsureEnetInitialized();
 
-// Applies the options' time-outs and ping interval to a new peer.
-void ApplyPeerOptions(ENetPeer* peer, const TransportOptions& options);
+// The time-out of one connect attempt, set on the peer enet_host_connect returns.
+void ApplyConnectingOptions(ENetPeer* peer, const TransportOptions& options);
+// Heartbeat and disconnect time-out, set on the connect event.
+void ApplyConnectedOptions(ENetPeer* peer, const TransportOptions& options);
 
 // Sends one payload on a connected peer; refuses (and logs) payloads over the cap.
 bool SendOnPeer(ENetPeer* peer, Channel channel, std::string_view payload,

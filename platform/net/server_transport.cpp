@@ -57,7 +57,7 @@ std::vector<NetEvent> ServerTransport::Service(int timeoutMs) {
   std::vector<NetEvent> events;
   if (host_ == nullptr) return events;
   ServiceHost(host_, timeoutMs, [&](const ENetEvent& event) {
-    if (event.type == ENET_EVENT_TYPE_CONNECT) ApplyPeerOptions(event.peer, options_);
+    if (event.type == ENET_EVENT_TYPE_CONNECT) ApplyConnectedOptions(event.peer, options_);
     AppendEvent(event, static_cast<int>(event.peer - host_->peers), options_, events);
   });
   return events;

@@ -12,18 +12,30 @@ enum class Channel : std::uint8_t { kReliable = 0, kUnreliable = 1 };
 // Transport settings of one side. The protocol layer owns the values; the transport only applies
 // them, so both the server and the client pass theirs in.
 struct TransportOptions {
-  // Longest payload the other side accepts: a longer send is refused and nothing goes out.
+  // Longest payload the other side accepts on the reliable channel: a longer send is refused
+  // and nothing goes out.
   std::size_t sendCap = 10000;
-  // Longest payload this side accepts: ENet reassembles fragments up to this size and a longer
-  // message is dropped on arrival.
+  // Longest payload on the unreliable channel: one datagram, since ENet would otherwise turn a
+  // longer unreliable packet into reliable fragments.
+  std::size_t unreliableSendCap = 1400 - 4 - 24;
+  // Longest payload this side accepts: a longer message is dropped on arrival.
   std::size_t receiveCap = 40000;
   std::size_t channelCount = 2;
   std::uint32_t connectData = 0;
-  // Peer time-outs as enet_peer_timeout takes them, and the ping interval; 0 keeps ENet's default.
+  // Client: one connect attempt gives up after connectAttemptMs without an answer; the
+  // transport tries connectAttempts times before it reports the connection lost. 0 ms keeps
+  // ENet's own connect time-outs.
+  std::uint32_t connectAttemptMs = 0;
+  std::uint32_t connectAttempts = 1;
+  // Both sides, once connected: the heartbeat interval, and how long a peer may acknowledge
+  // nothing before it counts as gone. 0 keeps ENet's default.
+  std::uint32_t pingIntervalMs = 0;
+  std::uint32_t disconnectMs = 0;
+  // Raw enet_peer_timeout values, applied when a connect starts and on the connect event where
+  // connectAttemptMs / disconnectMs are 0; all 0 keeps ENet's default.
   std::uint32_t timeoutLimit = 0;
   std::uint32_t timeoutMinimumMs = 0;
   std::uint32_t timeoutMaximumMs = 0;
-  std::uint32_t pingIntervalMs = 0;
   // Server only: how many connections may be open at once (ENet's ceiling is 4095).
   std::size_t maxPeers = 4095;
 };

@@ -13,7 +13,8 @@ bool AppendArray(bson_t* out, const std::string& key, const Array& items) {
     return false;
   }
   bool ok = true;
-  for (size_t i = 0; i < items.size() && ok; ++i) ok = AppendValue(&child, std::to_string(i), items[i]);
+  for (size_t i = 0; i < items.size() && ok; ++i)
+    ok = AppendValue(&child, std::to_string(i), items[i]);
   return bson_append_array_end(out, &child) && ok;
 }
 

@@ -63,7 +63,9 @@ double Document::GetDouble(std::string_view key, double fallback) const {
   return v && v->kind() == Kind::kDouble ? v->AsDouble() : fallback;
 }
 
-bool Document::operator==(const Document& other) const { return fields_ == other.fields_; }
+bool Document::operator==(const Document& other) const {
+  return fields_ == other.fields_;
+}
 
 namespace {
 

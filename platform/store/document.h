@@ -82,9 +82,15 @@ struct Field {
   bool operator==(const Field& other) const = default;
 };
 
-inline const std::vector<Field>& Document::fields() const { return fields_; }
-inline std::size_t Document::size() const { return fields_.size(); }
-inline bool Document::empty() const { return fields_.empty(); }
+inline const std::vector<Field>& Document::fields() const {
+  return fields_;
+}
+inline std::size_t Document::size() const {
+  return fields_.size();
+}
+inline bool Document::empty() const {
+  return fields_.empty();
+}
 
 // Readable form for test failures and logs: JSON-like, with int64 values marked by a trailing L.
 std::string ToDebugString(const Document& document);

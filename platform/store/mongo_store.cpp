@@ -14,7 +14,8 @@ namespace {
 // The driver's own warnings (for instance about commands a wire-compatible server lacks) are
 // noise; its errors go to the process log.
 void DriverLog(mongoc_log_level_t level, const char* domain, const char* message, void*) {
-  if (level <= MONGOC_LOG_LEVEL_ERROR) Log(std::string("MongoDB driver: ") + domain + ": " + message);
+  if (level <= MONGOC_LOG_LEVEL_ERROR)
+    Log(std::string("MongoDB driver: ") + domain + ": " + message);
 }
 
 void EnsureMongocInitialized() {
@@ -141,8 +142,8 @@ std::string MongoStore::CreateIndexes(const StoreOptions& options) {
       bson_append_document_end(&list, &index);
       bson_append_array_end(command.get(), &list);
       bson_error_t error;
-      if (!mongoc_database_write_command_with_opts(database_, command.get(), nullptr,
-                                                   reply.get(), &error)) {
+      if (!mongoc_database_write_command_with_opts(database_, command.get(), nullptr, reply.get(),
+                                                   &error)) {
         return "creating the index " + collection + "." + field + ": " + error.message;
       }
     }
@@ -172,8 +173,8 @@ Result<std::int64_t> MongoStore::Count(std::string_view collection, const Filter
   Bson query;
   AppendFilter(query.get(), filter);
   bson_error_t error;
-  int64_t count = mongoc_collection_count_documents(CollectionOf(collection), query.get(),
-                                                    nullptr, nullptr, nullptr, &error);
+  int64_t count = mongoc_collection_count_documents(CollectionOf(collection), query.get(), nullptr,
+                                                    nullptr, nullptr, &error);
   if (count < 0) return {0, Fail("count", collection, error.message)};
   return {count, {}};
 }
@@ -209,8 +210,8 @@ Result<std::vector<Document>> MongoStore::Find(std::string_view collection, cons
     bson_append_document_end(options.get(), &order);
   }
   if (limit != 0) BSON_APPEND_INT64(options.get(), "limit", limit);
-  mongoc_cursor_t* cursor = mongoc_collection_find_with_opts(CollectionOf(collection),
-                                                             query.get(), options.get(), nullptr);
+  mongoc_cursor_t* cursor = mongoc_collection_find_with_opts(CollectionOf(collection), query.get(),
+                                                             options.get(), nullptr);
   const bson_t* found;
   while (mongoc_cursor_next(cursor, &found)) result.value.push_back(DecodeDocument(found));
   bson_error_t error;
@@ -254,8 +255,8 @@ Result<bool> MongoStore::ReplaceFirst(std::string_view collection, const Filter&
     return {false, Fail("replace", collection, error.message)};
   }
   bson_iter_t it;
-  bool matched = bson_iter_init_find(&it, reply.get(), "matchedCount") &&
-                 bson_iter_as_int64(&it) > 0;
+  bool matched =
+      bson_iter_init_find(&it, reply.get(), "matchedCount") && bson_iter_as_int64(&it) > 0;
   return {matched, {}};
 }
 
@@ -271,8 +272,8 @@ Result<std::int64_t> MongoStore::Remove(std::string_view collection, const Filte
     return {0, Fail("remove", collection, error.message)};
   }
   bson_iter_t it;
-  int64_t removed = bson_iter_init_find(&it, reply.get(), "deletedCount") ? bson_iter_as_int64(&it)
-                                                                          : 0;
+  int64_t removed =
+      bson_iter_init_find(&it, reply.get(), "deletedCount") ? bson_iter_as_int64(&it) : 0;
   return {removed, {}};
 }
 

@@ -24,8 +24,7 @@ class MongoStore : public DocumentStore {
   Status Insert(std::string_view collection, const Document& document) override;
   Result<std::optional<Document>> FindFirst(std::string_view collection,
                                             const Filter& filter) override;
-  Result<std::vector<Document>> FindAll(std::string_view collection,
-                                        const Filter& filter) override;
+  Result<std::vector<Document>> FindAll(std::string_view collection, const Filter& filter) override;
   Result<std::vector<Document>> FindSorted(std::string_view collection, const Filter& filter,
                                            const SortOrder& sort, std::int64_t limit) override;
   Result<bool> ReplaceFirst(std::string_view collection, const Filter& filter,

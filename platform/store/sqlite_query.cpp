@@ -45,7 +45,7 @@ void FieldFunction(sqlite3_context* context, int, sqlite3_value** args) {
   }
 }
 
-void AppendWhere(const Filter& filter, SqlWhere& out) {
+void AppendWhere(const Filter& filter, const KeyFields& keys, SqlWhere& out) {
   switch (filter.op()) {
     case Filter::Op::kAll:
       out.sql += "1";
@@ -53,7 +53,7 @@ void AppendWhere(const Filter& filter, SqlWhere& out) {
     case Filter::Op::kEq:
     case Filter::Op::kNe: {
       bool eq = filter.op() == Filter::Op::kEq;
-      out.sql += FieldExpr(filter.field());
+      out.sql += FieldExpr(filter.field(), keys);
       if (filter.value().IsNull()) {
         out.sql += eq ? " IS NULL" : " IS NOT NULL";
       } else {
@@ -73,7 +73,7 @@ void AppendWhere(const Filter& filter, SqlWhere& out) {
       out.sql += "(";
       for (size_t i = 0; i < filter.parts().size(); ++i) {
         if (i > 0) out.sql += isAnd ? " AND " : " OR ";
-        AppendWhere(filter.parts()[i], out);
+        AppendWhere(filter.parts()[i], keys, out);
       }
       out.sql += ")";
       return;
@@ -89,7 +89,16 @@ void RegisterFieldFunction(sqlite3* db) {
                           FieldFunction, nullptr, nullptr);
 }
 
-std::string FieldExpr(std::string_view field) {
+std::string KeyColumn(std::string_view field) {
+  std::string out = "\"k_";
+  out.append(field).push_back('"');
+  return out;
+}
+
+std::string FieldExpr(std::string_view field, const KeyFields& keys) {
+  for (const std::string& key : keys) {
+    if (key == field) return KeyColumn(field);
+  }
   std::string out = "hokm_field(doc,'";
   for (char c : field) {
     if (c == '\'') out += '\'';  // doubled quote: the name stays one literal whatever it holds
@@ -98,22 +107,24 @@ std::string FieldExpr(std::string_view field) {
   return out + "')";
 }
 
-SqlWhere BuildWhere(const Filter& filter) {
+SqlWhere BuildWhere(const Filter& filter, const KeyFields& keys) {
   SqlWhere out;
-  AppendWhere(filter, out);
+  AppendWhere(filter, keys, out);
   return out;
 }
 
-std::string BuildOrderBy(const SortOrder& sort) {
+std::string BuildOrderBy(const SortOrder& sort, const KeyFields& keys) {
   std::string out;
   for (const SortKey& key : sort) {
     out += out.empty() ? " ORDER BY " : ", ";
-    out += FieldExpr(key.field) + (key.descending ? " DESC" : " ASC");
+    out += FieldExpr(key.field, keys) + (key.descending ? " DESC" : " ASC");
   }
   return out;
 }
 
-int BindValue(sqlite3_stmt* statement, int index, const Value& value) {
+int BindValue(sqlite3_stmt* statement, int index, const Value* pointer) {
+  if (pointer == nullptr) return sqlite3_bind_null(statement, index);
+  const Value& value = *pointer;
   switch (value.kind()) {
     case Kind::kBool:
       return sqlite3_bind_blob(statement, index, value.AsBool() ? &kTrue : &kFalse, 1,
@@ -132,10 +143,35 @@ int BindValue(sqlite3_stmt* statement, int index, const Value& value) {
   }
 }
 
+bool SameAsColumn(sqlite3_stmt* statement, int column, const Value* value) {
+  int type = sqlite3_column_type(statement, column);
+  Kind kind = value ? value->kind() : Kind::kNull;
+  switch (kind) {
+    case Kind::kBool:
+      return type == SQLITE_BLOB && sqlite3_column_bytes(statement, column) == 1 &&
+             (*static_cast<const unsigned char*>(sqlite3_column_blob(statement, column)) != 0) ==
+                 value->AsBool();
+    case Kind::kInt32:
+    case Kind::kInt64:
+      return type == SQLITE_INTEGER &&
+             sqlite3_column_int64(statement, column) ==
+                 (kind == Kind::kInt32 ? value->AsInt32() : value->AsInt64());
+    case Kind::kDouble:
+      return type == SQLITE_FLOAT && sqlite3_column_double(statement, column) == value->AsDouble();
+    case Kind::kString:
+      return type == SQLITE_TEXT &&
+             std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                              sqlite3_column_bytes(statement, column)) == value->AsString();
+    default:
+      return type == SQLITE_NULL;
+  }
+}
+
 bool ValidCollectionName(std::string_view name) {
   if (name.empty() || name.size() > 120 || name.rfind("sqlite_", 0) == 0) return false;
   for (char c : name) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     if (!ok) return false;
   }
   return true;

@@ -3,42 +3,17 @@
 #include <bson/bson.h>
 #include <sqlite3.h>
 
-#include <filesystem>
-
 #include "platform/runtime/log.h"
 #include "platform/store/bson_codec.h"
-#include "platform/store/sqlite_query.h"
+#include "platform/store/sqlite_store_query.h"
 
 namespace hokm::store {
-
-// A prepared statement in use: bound on the way in, reset (bindings too) on the way out so the
-// cached statement is clean for the next call and holds no read lock.
-class SqliteStore::Query {
- public:
-  Query() = default;
-  Query(const Query&) = delete;
-  ~Query() {
-    if (statement != nullptr) {
-      sqlite3_reset(statement);
-      sqlite3_clear_bindings(statement);
-    }
-  }
-  sqlite3_stmt* statement = nullptr;
-};
-
 namespace {
 
 void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
-}
-
-// Natural order is insertion order. A sort has no tie-break on the row id, so that a sort on
-// one indexed field can walk the index backwards instead of sorting.
-std::string SelectSql(const SortOrder* sort) {
-  std::string order = sort && !sort->empty() ? BuildOrderBy(*sort) : " ORDER BY id";
-  return "SELECT doc FROM {T} WHERE {W}" + order + " LIMIT ?";
 }
 
 Document ReadDocument(sqlite3_stmt* statement, int column) {
@@ -52,84 +27,20 @@ Document ReadDocument(sqlite3_stmt* statement, int column) {
   return DecodeDocument(&document);
 }
 
+// Owns an encoded document for the length of one call.
+struct Encoded {
+  bson_t bson = BSON_INITIALIZER;
+  std::string error;
+  explicit Encoded(const Document& document) { EncodeDocument(document, &bson, &error); }
+  Encoded(const Encoded&) = delete;
+  ~Encoded() { bson_destroy(&bson); }
+  void Bind(sqlite3_stmt* statement, int index) const {
+    sqlite3_bind_blob(statement, index, bson_get_data(&bson), static_cast<int>(bson.len),
+                      SQLITE_STATIC);
+  }
+};
+
 }  // namespace
-
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path,
-                                               const StoreOptions& options, std::string* error) {
-  auto fail = [&](const std::string& reason) {
-    if (error) *error = "cannot open store at " + path + ": " + reason;
-    return nullptr;
-  };
-  if (path.empty()) return fail("empty path");
-  std::error_code ec;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (ec) return fail(ec.message());
-
-  sqlite3* db = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
-    sqlite3_close(db);
-    return fail(reason);
-  }
-  std::unique_ptr<SqliteStore> store(new SqliteStore(db, options));
-  if (std::string reason = store->Configure(); !reason.empty()) return fail(reason);
-  return store;
-}
-
-SqliteStore::SqliteStore(sqlite3* db, StoreOptions options)
-    : db_(db), options_(std::move(options)) {}
-
-SqliteStore::~SqliteStore() {
-  for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
-  sqlite3_close(db_);
-}
-
-std::string SqliteStore::Configure() {
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 5000);
-  RegisterFieldFunction(db_);
-  // WAL lets a commit be one append to the log; with synchronous=NORMAL that append is not
-  // synced, which a process crash cannot lose but a power cut can. FULL syncs every commit.
-  std::string sync = options_.sync == SyncMode::kFull ? "FULL" : "NORMAL";
-  for (const std::string& sql : {std::string("PRAGMA journal_mode=WAL"),
-                                 "PRAGMA synchronous=" + sync, std::string("SELECT count(*) FROM sqlite_schema")}) {
-    if (std::string reason = Exec(sql); !reason.empty()) return reason;
-  }
-  for (const auto& [collection, fields] : options_.indexes) {
-    if (std::string reason = EnsureCollection(collection); !reason.empty()) return reason;
-  }
-  return {};
-}
-
-std::string SqliteStore::Exec(const std::string& sql) {
-  char* message = nullptr;
-  std::string reason;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    reason = message ? message : sqlite3_errmsg(db_);
-  }
-  sqlite3_free(message);
-  return reason;
-}
-
-std::string SqliteStore::EnsureCollection(std::string_view collection) {
-  if (collections_.count(collection)) return {};
-  if (!ValidCollectionName(collection)) return "bad collection name";
-  std::string name(collection);
-  std::string sql = "CREATE TABLE IF NOT EXISTS \"" + name +
-                    "\" (id INTEGER PRIMARY KEY, doc BLOB NOT NULL);";
-  if (auto it = options_.indexes.find(name); it != options_.indexes.end()) {
-    for (const std::string& field : it->second) {
-      if (!ValidCollectionName(field)) return "bad index field " + field;
-      sql += "CREATE INDEX IF NOT EXISTS \"" + name + "__" + field + "\" ON \"" + name + "\"(" +
-             FieldExpr(field) + ");";
-    }
-  }
-  if (std::string reason = Exec(sql); !reason.empty()) return reason;
-  collections_.insert(name);
-  return {};
-}
 
 std::string SqliteStore::Fail(std::string_view what, std::string_view collection,
                               std::string message) {
@@ -137,25 +48,36 @@ std::string SqliteStore::Fail(std::string_view what, std::string_view collection
   return message;
 }
 
-std::string SqliteStore::Prepare(std::string_view collection, const Filter& filter,
-                                 std::string sql, Query& query, int firstWhereIndex) {
+std::string SqliteStore::Prepare(std::string_view collection, const Filter& filter, std::string sql,
+                                 Query& query, int firstWhereIndex, const SortOrder* sort) {
   if (std::string reason = filter.Validate(); !reason.empty()) return reason;
-  if (std::string reason = EnsureCollection(collection); !reason.empty()) return reason;
-  SqlWhere where = BuildWhere(filter);
+  if (std::string reason = EnsureCollection(collection, &query.keys); !reason.empty()) {
+    return reason;
+  }
+  const KeyFields& keys = *query.keys;
+  SqlWhere where = BuildWhere(filter, keys);
   std::string table = "\"";
   table.append(collection).push_back('"');
+  std::string columns, placeholders;
+  for (const std::string& key : keys) {
+    columns += ", " + KeyColumn(key);
+    placeholders += ", ?";
+  }
   ReplaceAll(sql, "{T}", table);
   ReplaceAll(sql, "{W}", where.sql);
+  ReplaceAll(sql, "{K}", columns);
+  ReplaceAll(sql, "{Q}", placeholders);
+  ReplaceAll(sql, "{O}", sort && !sort->empty() ? BuildOrderBy(*sort, keys) : " ORDER BY id");
   sqlite3_stmt*& statement = statements_[sql];
   if (statement == nullptr &&
-      sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
-                         SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+      sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                         &statement, nullptr) != SQLITE_OK) {
     statements_.erase(sql);
     return sqlite3_errmsg(db_);
   }
   query.statement = statement;
   for (size_t i = 0; i < where.params.size(); ++i) {
-    BindValue(statement, firstWhereIndex + static_cast<int>(i), *where.params[i]);
+    BindValue(statement, firstWhereIndex + static_cast<int>(i), where.params[i]);
   }
   return {};
 }
@@ -169,32 +91,35 @@ Result<std::int64_t> SqliteStore::Count(std::string_view collection, const Filte
 }
 
 Status SqliteStore::Insert(std::string_view collection, const Document& document) {
-  bson_t bson = BSON_INITIALIZER;
-  std::string error;
+  Encoded encoded(document);
   Query query;
-  if (EncodeDocument(document, &bson, &error)) {
-    error = Prepare(collection, Filter::All(), "INSERT INTO {T}(doc) VALUES(?)", query);
+  std::string error = encoded.error;
+  if (error.empty()) {
+    error = Prepare(collection, Filter::All(), "INSERT INTO {T}(doc{K}) VALUES(?{Q})", query);
   }
   if (error.empty()) {
-    sqlite3_bind_blob(query.statement, 1, bson_get_data(&bson), static_cast<int>(bson.len),
-                      SQLITE_STATIC);
+    encoded.Bind(query.statement, 1);
+    for (size_t i = 0; i < query.keys->size(); ++i) {
+      BindValue(query.statement, static_cast<int>(i) + 2, document.Get((*query.keys)[i]));
+    }
     if (sqlite3_step(query.statement) != SQLITE_DONE) error = sqlite3_errmsg(db_);
   }
-  bson_destroy(&bson);
   if (!error.empty()) return {Fail("insert", collection, error)};
   return {};
 }
 
-Result<std::vector<Document>> SqliteStore::Select(std::string_view collection,
-                                                  const Filter& filter, const SortOrder* sort,
-                                                  std::int64_t limit) {
+Result<std::vector<Document>> SqliteStore::Select(std::string_view collection, const Filter& filter,
+                                                  const SortOrder* sort, std::int64_t limit) {
   Result<std::vector<Document>> result;
   Query query;
-  std::string error = Prepare(collection, filter, SelectSql(sort), query);
+  std::string error =
+      Prepare(collection, filter, "SELECT doc FROM {T} WHERE {W}{O} LIMIT ?", query, 1, sort);
   if (error.empty()) {
     // The limit is the last placeholder; -1 is SQLite's "no limit".
     sqlite3_bind_int64(query.statement, sqlite3_bind_parameter_count(query.statement),
-                       limit > 0 ? limit : limit < 0 ? -limit : -1);
+                       limit > 0   ? limit
+                       : limit < 0 ? -limit
+                                   : -1);
     int step;
     while ((step = sqlite3_step(query.statement)) == SQLITE_ROW) {
       result.value.push_back(ReadDocument(query.statement, 0));
@@ -229,13 +154,16 @@ Result<std::vector<Document>> SqliteStore::FindSorted(std::string_view collectio
       return {{}, Fail("find", collection, "bad sort field")};
     }
   }
+  // No tie-break on the row id: a sort on one indexed field can then walk the index backwards.
   return Select(collection, filter, &sort, limit);
 }
 
 std::string SqliteStore::QueryPlan(std::string_view collection, const Filter& filter,
                                    const SortOrder& sort) {
   Query query;
-  std::string error = Prepare(collection, filter, "EXPLAIN QUERY PLAN " + SelectSql(&sort), query);
+  std::string error =
+      Prepare(collection, filter, "EXPLAIN QUERY PLAN SELECT doc FROM {T} WHERE {W}{O} LIMIT ?",
+              query, 1, &sort);
   if (!error.empty()) return error;
   std::string plan;
   while (sqlite3_step(query.statement) == SQLITE_ROW) {
@@ -245,25 +173,44 @@ std::string SqliteStore::QueryPlan(std::string_view collection, const Filter& fi
   return plan;
 }
 
+// Two steps, find the row then update it, so that the update can leave alone the key columns
+// (and their indexes) whose value did not change: a sign-in changes one of six.
 Result<bool> SqliteStore::ReplaceFirst(std::string_view collection, const Filter& filter,
                                        const Document& document) {
-  bson_t bson = BSON_INITIALIZER;
-  std::string error;
-  Query query;
-  if (EncodeDocument(document, &bson, &error)) {
-    error = Prepare(collection, filter,
-                    "UPDATE {T} SET doc=? WHERE id=(SELECT id FROM {T} WHERE {W} ORDER BY id "
-                    "LIMIT 1)",
-                    query, 2);
-  }
-  if (error.empty()) {
-    sqlite3_bind_blob(query.statement, 1, bson_get_data(&bson), static_cast<int>(bson.len),
-                      SQLITE_STATIC);
-    if (sqlite3_step(query.statement) != SQLITE_DONE) error = sqlite3_errmsg(db_);
-  }
-  bson_destroy(&bson);
+  Encoded encoded(document);
+  if (!encoded.error.empty()) return {false, Fail("replace", collection, encoded.error)};
+  Query find;
+  std::string error =
+      Prepare(collection, filter, "SELECT id{K} FROM {T} WHERE {W} ORDER BY id LIMIT 1", find);
   if (!error.empty()) return {false, Fail("replace", collection, error)};
-  return {sqlite3_changes(db_) > 0, {}};
+  int step = sqlite3_step(find.statement);
+  if (step == SQLITE_DONE) return {false, {}};
+  if (step != SQLITE_ROW) return {false, Fail("replace", collection, sqlite3_errmsg(db_))};
+  const KeyFields& keys = *find.keys;
+  sqlite3_int64 id = sqlite3_column_int64(find.statement, 0);
+  std::string sql = "UPDATE {T} SET doc=?";
+  std::vector<const Value*> changed;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const Value* value = document.Get(keys[i]);
+    if (!SameAsColumn(find.statement, static_cast<int>(i) + 1, value)) {
+      sql += ", " + KeyColumn(keys[i]) + "=?";
+      changed.push_back(value);
+    }
+  }
+  sqlite3_reset(find.statement);
+
+  Query update;
+  error = Prepare(collection, Filter::All(), sql + " WHERE id=?", update);
+  if (error.empty()) {
+    encoded.Bind(update.statement, 1);
+    for (size_t i = 0; i < changed.size(); ++i) {
+      BindValue(update.statement, static_cast<int>(i) + 2, changed[i]);
+    }
+    sqlite3_bind_int64(update.statement, static_cast<int>(changed.size()) + 2, id);
+    if (sqlite3_step(update.statement) != SQLITE_DONE) error = sqlite3_errmsg(db_);
+  }
+  if (!error.empty()) return {false, Fail("replace", collection, error)};
+  return {true, {}};
 }
 
 Result<std::int64_t> SqliteStore::Remove(std::string_view collection, const Filter& filter) {

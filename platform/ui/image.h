@@ -19,7 +19,8 @@ class Image : public Node {
 // A filled rectangle with rounded corners; `radius` in local units.
 class Panel : public Image {
  public:
-  explicit Panel(std::string name = "", float radius = 16) : Image(std::move(name)), radius(radius) {}
+  explicit Panel(std::string name = "", float radius = 16)
+      : Image(std::move(name)), radius(radius) {}
   void Draw(RenderContext& context, const Affine& world, float alpha) override;
 
   float radius;

@@ -26,7 +26,9 @@ InputField::~InputField() {
   if (FocusedField() == this) FocusedField() = nullptr;
 }
 
-InputField* InputField::Focused() { return FocusedField(); }
+InputField* InputField::Focused() {
+  return FocusedField();
+}
 
 void InputField::Focus() {
   if (FocusedField() == this) return;
@@ -47,7 +49,8 @@ void InputField::Unfocus() {
 void InputField::TypeText(const std::string& utf8) {
   for (size_t i = 0; i < utf8.size();) {
     size_t len = 1;
-    while (i + len < utf8.size() && (static_cast<unsigned char>(utf8[i + len]) & 0xC0) == 0x80) ++len;
+    while (i + len < utf8.size() && (static_cast<unsigned char>(utf8[i + len]) & 0xC0) == 0x80)
+      ++len;
     if (characterLimit && CharacterCount(text_) >= characterLimit) break;
     text_.append(utf8, i, len);
     i += len;

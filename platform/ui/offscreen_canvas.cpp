@@ -61,7 +61,9 @@ int ChannelDistance(uint32_t a, uint32_t b) {
   return most;
 }
 
-SDL_Surface* AsArgb(SDL_Surface* s) { return SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0); }
+SDL_Surface* AsArgb(SDL_Surface* s) {
+  return SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+}
 }  // namespace
 
 GoldenResult CompareWithGolden(SDL_Surface* actual, const std::filesystem::path& golden,
@@ -75,8 +77,8 @@ GoldenResult CompareWithGolden(SDL_Surface* actual, const std::filesystem::path&
                                : std::string("could not write reference: ") + IMG_GetError();
     return result;
   }
-  const std::filesystem::path failed = std::filesystem::current_path() /
-                                       (golden.stem().string() + ".actual.png");
+  const std::filesystem::path failed =
+      std::filesystem::current_path() / (golden.stem().string() + ".actual.png");
   SDL_Surface* loaded = IMG_Load(golden.c_str());
   if (!loaded) {
     IMG_SavePNG(actual, failed.c_str());

@@ -1,5 +1,7 @@
 #include "platform/ui/pointer_router.h"
 
+#include "platform/ui/input_field.h"
+
 namespace hokm::ui {
 namespace {
 using Handler = std::function<void(const PointerEvent&)> Node::*;
@@ -39,6 +41,8 @@ void PointerRouter::Down(int pointerId, Vec2 position) {
   Tracked t;
   t.pressPosition = t.lastPosition = position;
   Node* hit = Hit(position);
+  // A tap anywhere else ends the editing of a text field.
+  if (InputField* field = InputField::Focused(); field && !IsWithin(hit, field)) field->Unfocus();
   if (hit && hit->Interactable()) {
     t.pressed = hit;
     t.pressedLife = hit->life();

@@ -71,7 +71,17 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const Affine& world, Local
 }
 
 void RenderContext::DrawRect(const Affine& world, LocalRect rect, Color color, float alpha) {
-  DrawTexture(white_, world, rect, color, alpha);
+  if (std::fabs(world.b) > 1e-4f || std::fabs(world.c) > 1e-4f)
+    return DrawTexture(white_, world, rect, color, alpha);
+  // Upright rectangles are filled directly: far cheaper than stretching a texture.
+  const Vec2 a = world.Apply({rect.x, rect.y}), b = world.Apply({rect.x + rect.w, rect.y + rect.h});
+  const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                    std::fabs(b.y - a.y)};
+  const uint8_t a8 = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * color.a);
+  SDL_SetRenderDrawBlendMode(renderer_, a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, a8);
+  SDL_RenderFillRectF(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SDL_Texture* RenderContext::RoundedTexture(int w, int h, int radius) {
@@ -87,7 +97,8 @@ SDL_Texture* RenderContext::RoundedTexture(int w, int h, int radius) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float c = RoundedCoverage(x + 0.5f, y + 0.5f, w, h, radius);
-      pixels[y * surface->pitch / 4 + x] = (static_cast<uint32_t>(c * 255.0f + 0.5f) << 24) | 0xFFFFFF;
+      pixels[y * surface->pitch / 4 + x] =
+          (static_cast<uint32_t>(c * 255.0f + 0.5f) << 24) | 0xFFFFFF;
     }
   SDL_Texture* texture = MakeTexture(renderer_, surface);
   SDL_FreeSurface(surface);
@@ -95,19 +106,19 @@ SDL_Texture* RenderContext::RoundedTexture(int w, int h, int radius) {
   return texture;
 }
 
-void RenderContext::DrawRoundedRect(const Affine& world, LocalRect rect, float radius,
-                                    Color color, float alpha) {
+void RenderContext::DrawRoundedRect(const Affine& world, LocalRect rect, float radius, Color color,
+                                    float alpha) {
   const float scale = PixelScale(world);
   if (radius <= 0) return DrawRect(world, rect, color, alpha);
-  // Sizes rounded up to 4 px steps keep the cache small while panels scale in tweens.
-  auto step = [](float v) { return std::max(4, (static_cast<int>(std::ceil(v)) + 3) / 4 * 4); };
-  const int w = step(rect.w * scale), h = step(rect.h * scale);
+  // Made at the size the panel has on screen, so an upright panel is copied, not stretched.
+  auto pixels = [](float v) { return std::max(2, static_cast<int>(std::lround(v))); };
+  const int w = pixels(rect.w * scale), h = pixels(rect.h * scale);
   const int r = std::clamp(static_cast<int>(radius * scale + 0.5f), 1, std::min(w, h) / 2);
   DrawTexture(RoundedTexture(w, h, r), world, rect, color, alpha);
 }
 
-void RenderContext::DrawTriangles(const Affine& world, const std::vector<Vec2>& points,
-                                  Color color, float alpha) {
+void RenderContext::DrawTriangles(const Affine& world, const std::vector<Vec2>& points, Color color,
+                                  float alpha) {
   std::vector<SDL_Vertex> vertices;
   vertices.reserve(points.size());
   const SDL_Color c{color.r, color.g, color.b,

@@ -31,8 +31,7 @@ class RenderContext {
   void DrawTexture(SDL_Texture* texture, const Affine& world, LocalRect rect, Color color,
                    float alpha);
   void DrawRect(const Affine& world, LocalRect rect, Color color, float alpha);
-  void DrawRoundedRect(const Affine& world, LocalRect rect, float radius, Color color,
-                       float alpha);
+  void DrawRoundedRect(const Affine& world, LocalRect rect, float radius, Color color, float alpha);
   // A filled triangle list in local units.
   void DrawTriangles(const Affine& world, const std::vector<Vec2>& points, Color color,
                      float alpha);

@@ -35,8 +35,12 @@ std::unique_ptr<SceneManager>& InstancePtr() {
 }
 }  // namespace
 
-SceneManager& SceneManager::Instance() { return *InstancePtr(); }
-void SceneManager::ResetInstance() { InstancePtr() = std::make_unique<SceneManager>(); }
+SceneManager& SceneManager::Instance() {
+  return *InstancePtr();
+}
+void SceneManager::ResetInstance() {
+  InstancePtr() = std::make_unique<SceneManager>();
+}
 
 void SceneManager::Register(const std::string& name, Builder builder) {
   builders_[name] = std::move(builder);
@@ -58,7 +62,9 @@ bool SceneManager::ApplyPending() {
   return true;
 }
 
-void SceneManager::Unload() { active_.reset(); }
+void SceneManager::Unload() {
+  active_.reset();
+}
 
 void SceneManager::LoadNow(const std::string& name) {
   auto it = builders_.find(name);

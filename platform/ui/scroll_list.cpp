@@ -29,7 +29,9 @@ void ScrollList::Clear() {
   ScrollTo(0);
 }
 
-float ScrollList::MaxOffset() const { return std::max(0.0f, contentHeight_ - spacing_ - size.y); }
+float ScrollList::MaxOffset() const {
+  return std::max(0.0f, contentHeight_ - spacing_ - size.y);
+}
 
 void ScrollList::ScrollTo(float offset) {
   offset_ = std::clamp(offset, 0.0f, MaxOffset());

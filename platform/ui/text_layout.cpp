@@ -8,9 +8,9 @@ namespace hokm::ui {
 
 std::u32string Utf8ToUtf32(std::string_view utf8) {
   std::u32string out(utf8.size() + 1, U'\0');
-  const FriBidiStrIndex n = fribidi_charset_to_unicode(
-      FRIBIDI_CHAR_SET_UTF8, utf8.data(), static_cast<FriBidiStrIndex>(utf8.size()),
-      reinterpret_cast<FriBidiChar*>(out.data()));
+  const FriBidiStrIndex n = fribidi_charset_to_unicode(FRIBIDI_CHAR_SET_UTF8, utf8.data(),
+                                                       static_cast<FriBidiStrIndex>(utf8.size()),
+                                                       reinterpret_cast<FriBidiChar*>(out.data()));
   out.resize(n);
   return out;
 }
@@ -42,7 +42,8 @@ Kind KindOf(char32_t c, FriBidiCharType type) {
 }
 
 // Neutrals take the font of the nearest letter before them, else after them, in their level.
-std::vector<FontKind> ResolveFonts(std::u32string_view line, const std::vector<FriBidiCharType>& types,
+std::vector<FontKind> ResolveFonts(std::u32string_view line,
+                                   const std::vector<FriBidiCharType>& types,
                                    const std::vector<FriBidiLevel>& levels) {
   const size_t n = line.size();
   std::vector<Kind> kinds(n);
@@ -51,7 +52,8 @@ std::vector<FontKind> ResolveFonts(std::u32string_view line, const std::vector<F
   for (size_t i = 0; i < n; ++i) {
     Kind k = kinds[i];
     for (size_t j = i; k == Kind::kNeutral && j-- > 0 && levels[j] == levels[i];) k = kinds[j];
-    for (size_t j = i + 1; k == Kind::kNeutral && j < n && levels[j] == levels[i]; ++j) k = kinds[j];
+    for (size_t j = i + 1; k == Kind::kNeutral && j < n && levels[j] == levels[i]; ++j)
+      k = kinds[j];
     if (k == Kind::kNeutral) k = levels[i] % 2 ? Kind::kPersian : Kind::kLatin;
     fonts[i] = k == Kind::kPersian ? FontKind::kPersian : FontKind::kLatin;
   }

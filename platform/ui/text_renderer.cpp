@@ -133,8 +133,7 @@ std::vector<TextRenderer::Line> TextRenderer::BreakLines(const std::string& utf8
   return lines;
 }
 
-std::pair<int, int> TextRenderer::Measure(const std::string& utf8, int pixelSize,
-                                          int wrapWidth) {
+std::pair<int, int> TextRenderer::Measure(const std::string& utf8, int pixelSize, int wrapWidth) {
   if (utf8.empty()) return {0, 0};
   auto lines = BreakLines(utf8, pixelSize, wrapWidth);
   int width = 0;

@@ -15,8 +15,8 @@ namespace hokm::ui {
 enum class TextAlign { kLeft, kCenter, kRight };
 
 // Families tried in order; the first installed one is used.
-inline const std::vector<std::string> kPersianFontFamilies = {
-    "Vazirmatn", "Noto Sans Arabic", "Noto Naskh Arabic", "Nazli", "Homa"};
+inline const std::vector<std::string> kPersianFontFamilies = {"Vazirmatn", "Noto Sans Arabic",
+                                                              "Noto Naskh Arabic", "Nazli", "Homa"};
 inline const std::vector<std::string> kLatinFontFamilies = {"DejaVu Sans"};
 
 // Renders text in Persian and English to white surfaces (the caller tints them): each line

@@ -63,7 +63,8 @@ void Frame(const std::shared_ptr<State>& s, double scaledDelta) {
     if (s->begin) s->begin();
   }
   s->elapsed += dt;
-  const float t = s->duration <= 0 ? 1.0f : static_cast<float>(std::min(1.0, s->elapsed / s->duration));
+  const float t =
+      s->duration <= 0 ? 1.0f : static_cast<float>(std::min(1.0, s->elapsed / s->duration));
   s->step(ApplyEase(s->options.ease, t));
   if (t < 1) return;
   *s->done = true;
@@ -89,59 +90,55 @@ TweenHandle Start(Node* node, double duration, TweenOptions options, std::functi
   return TweenHandle(s->done);
 }
 
-Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
-
 // Damped swing for punches: 0 at both ends.
 float Swing(float t, int vibrato) {
   return std::sin(t * static_cast<float>(vibrato) * 3.14159265f) * (1 - t);
 }
+
+template <typename T>
+TweenHandle To(Node& node, T Node::*member, T to, double duration, TweenOptions options) {
+  auto from = std::make_shared<T>();
+  Node* n = &node;
+  return Start(
+      n, duration, std::move(options), [n, from, member] { *from = n->*member; },
+      [n, from, member, to](float t) { n->*member = *from + (to - *from) * t; });
+}
+
+TweenHandle Punch(Node& node, Vec2 Node::*member, Vec2 punch, double duration, int vibrato,
+                  TweenOptions options) {
+  auto from = std::make_shared<Vec2>();
+  Node* n = &node;
+  options.ease = Ease::kLinear;
+  return Start(
+      n, duration, std::move(options), [n, from, member] { *from = n->*member; },
+      [n, from, member, punch, vibrato](float t) {
+        n->*member = t >= 1 ? *from : *from + punch * Swing(t, vibrato);
+      });
+}
 }  // namespace
 
 TweenHandle Move(Node& node, Vec2 to, double duration, TweenOptions options) {
-  auto from = std::make_shared<Vec2>();
-  Node* n = &node;
-  return Start(n, duration, std::move(options), [n, from] { *from = n->position; },
-               [n, from, to](float t) { n->position = Lerp(*from, to, t); });
+  return To(node, &Node::position, to, duration, std::move(options));
 }
 
 TweenHandle Scale(Node& node, Vec2 to, double duration, TweenOptions options) {
-  auto from = std::make_shared<Vec2>();
-  Node* n = &node;
-  return Start(n, duration, std::move(options), [n, from] { *from = n->scale; },
-               [n, from, to](float t) { n->scale = Lerp(*from, to, t); });
+  return To(node, &Node::scale, to, duration, std::move(options));
 }
 
 TweenHandle Fade(Node& node, float to, double duration, TweenOptions options) {
-  auto from = std::make_shared<float>();
-  Node* n = &node;
-  return Start(n, duration, std::move(options), [n, from] { *from = n->alpha; },
-               [n, from, to](float t) { n->alpha = *from + (to - *from) * t; });
+  return To(node, &Node::alpha, to, duration, std::move(options));
 }
 
 TweenHandle PunchPosition(Node& node, Vec2 punch, double duration, int vibrato,
                           TweenOptions options) {
-  auto from = std::make_shared<Vec2>();
-  Node* n = &node;
-  options.ease = Ease::kLinear;
-  return Start(n, duration, std::move(options), [n, from] { *from = n->position; },
-               [n, from, punch, vibrato](float t) {
-                 n->position = t >= 1 ? *from : *from + punch * Swing(t, vibrato);
-               });
+  return Punch(node, &Node::position, punch, duration, vibrato, std::move(options));
 }
 
-TweenHandle PunchScale(Node& node, Vec2 punch, double duration, int vibrato,
-                       TweenOptions options) {
-  auto from = std::make_shared<Vec2>();
-  Node* n = &node;
-  options.ease = Ease::kLinear;
-  return Start(n, duration, std::move(options), [n, from] { *from = n->scale; },
-               [n, from, punch, vibrato](float t) {
-                 n->scale = t >= 1 ? *from : *from + punch * Swing(t, vibrato);
-               });
+TweenHandle PunchScale(Node& node, Vec2 punch, double duration, int vibrato, TweenOptions options) {
+  return Punch(node, &Node::scale, punch, duration, vibrato, std::move(options));
 }
 
-TweenHandle Shake(Node& node, float strength, double duration, int vibrato,
-                  TweenOptions options) {
+TweenHandle Shake(Node& node, float strength, double duration, int vibrato, TweenOptions options) {
   struct Jolt {
     Vec2 from, offset;
     int lastStep = -1;
@@ -149,20 +146,21 @@ TweenHandle Shake(Node& node, float strength, double duration, int vibrato,
   auto jolt = std::make_shared<Jolt>();
   Node* n = &node;
   options.ease = Ease::kLinear;
-  return Start(n, duration, std::move(options), [n, jolt] { jolt->from = n->position; },
-               [n, jolt, strength, vibrato](float t) {
-                 if (t >= 1) {
-                   n->position = jolt->from;
-                   return;
-                 }
-                 const int step = static_cast<int>(t * vibrato);
-                 if (step != jolt->lastStep) {
-                   jolt->lastStep = step;
-                   Random& rng = Random::Instance();
-                   jolt->offset = {rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f)};
-                 }
-                 n->position = jolt->from + jolt->offset * (strength * (1 - t));
-               });
+  return Start(
+      n, duration, std::move(options), [n, jolt] { jolt->from = n->position; },
+      [n, jolt, strength, vibrato](float t) {
+        if (t >= 1) {
+          n->position = jolt->from;
+          return;
+        }
+        const int step = static_cast<int>(t * vibrato);
+        if (step != jolt->lastStep) {
+          jolt->lastStep = step;
+          Random& rng = Random::Instance();
+          jolt->offset = {rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f)};
+        }
+        n->position = jolt->from + jolt->offset * (strength * (1 - t));
+      });
 }
 
 TweenHandle Value(Node* node, std::function<void(float)> apply, double duration,

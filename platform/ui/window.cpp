@@ -16,18 +16,30 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     if (error) *error = std::string("No display: ") + SDL_GetError();
     return nullptr;
   }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const bool headless = driver == "dummy" || driver == "offscreen";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (headless && !(asked && *asked)) {
+    // SDL falls back to an invisible window when no display answers; only a run that asked
+    // for one (tests, benchmarks, screenshots) should get it.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = "No display: none could be opened (SDL_VIDEODRIVER=dummy runs headless)";
+    return nullptr;
+  }
   std::unique_ptr<Window> w(new Window());
   w->canvas_ = options.canvas;
+  Input::Instance().canvasSize = options.canvas;
   int width = options.width, height = options.height;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && height > usable.h) {
+  if (!headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+      height > usable.h) {
     // Keep the portrait shape on displays lower than the window.
     width = width * usable.h / height;
     height = usable.h;
   }
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  w->window_ =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                       height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w->window_) {
     if (error) *error = std::string("No window: ") + SDL_GetError();
     return nullptr;
@@ -68,13 +80,20 @@ Vec2 Window::FingerToCanvas(float nx, float ny) const {
 
 void Window::TrackTouch(FrameInput& frame, int id, Vec2 position, TouchPhase phase) {
   auto it = std::find_if(held_.begin(), held_.end(), [&](const Touch& t) { return t.id == id; });
-  if (phase == TouchPhase::kBegan && it == held_.end()) held_.push_back({id, position, phase});
-  if (it != held_.end()) *it = {id, position, phase};
+  if (it != held_.end())
+    *it = {id, position, phase};
+  else if (phase == TouchPhase::kBegan)
+    held_.push_back({id, position, phase});
   for (auto& t : frame.touches)
     if (t.id == id) {
-      // Began and ended in one frame stays "began" for this frame and ends in the next.
       t.position = position;
-      if (t.phase != TouchPhase::kBegan) t.phase = phase;
+      if (t.phase != TouchPhase::kBegan) {
+        t.phase = phase;
+      } else if (phase == TouchPhase::kEnded) {
+        // Began and ended within one frame: "began" now, "ended" in the next frame.
+        lateEnds_.push_back({id, position, phase});
+        std::erase_if(held_, [&](const Touch& h) { return h.id == id; });
+      }
       return;
     }
   frame.touches.push_back({id, position, phase});
@@ -88,6 +107,8 @@ void Window::PumpEvents(FrameInput& frame, PointerRouter& router) {
     t.phase = TouchPhase::kStationary;
     frame.touches.push_back(t);
   }
+  frame.touches.insert(frame.touches.end(), lateEnds_.begin(), lateEnds_.end());
+  lateEnds_.clear();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -120,7 +141,7 @@ void Window::PumpEvents(FrameInput& frame, PointerRouter& router) {
         if (e.type == SDL_FINGERMOTION) router.Move(id, p);
         if (e.type == SDL_FINGERUP) router.Up(id, p);
         TrackTouch(frame, id, p,
-                   e.type == SDL_FINGERDOWN   ? TouchPhase::kBegan
+                   e.type == SDL_FINGERDOWN ? TouchPhase::kBegan
                    : e.type == SDL_FINGERUP ? TouchPhase::kEnded
                                             : TouchPhase::kMoved);
         break;

@@ -50,6 +50,7 @@ class Window {
   Vec2 canvas_;
   bool mouseDown_ = false;
   std::vector<Touch> held_;
+  std::vector<Touch> lateEnds_;
 };
 
 }  // namespace hokm::ui

@@ -174,8 +174,10 @@ TEST_P(AccountTest, RegistrationAndPasswordSignIn) {
     client.Send(OPCODES::Login, login);
     auto answer = Await(client, c.accepted ? OPCODES::LoginSuscess : OPCODES::LoginErr);
     ASSERT_TRUE(answer) << c.user << "/" << c.password;
-    if (c.accepted) EXPECT_EQ(Decode<User_Data>(*answer).userId, reply.userId);
-    else EXPECT_EQ(answer->packet.Data, "0");
+    if (c.accepted)
+      EXPECT_EQ(Decode<User_Data>(*answer).userId, reply.userId);
+    else
+      EXPECT_EQ(answer->packet.Data, "0");
   }
 }
 
@@ -348,8 +350,8 @@ TEST_P(AccountTest, SignInAndDisconnectNeverLeaveAStrangerOnTheConnection) {
   EXPECT_EQ(StoredAccount(second.userId).internalId, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, AccountTest,
-                         ::testing::Values(Backend::kSqlite, Backend::kMongo), BackendName);
+INSTANTIATE_TEST_SUITE_P(Stores, AccountTest, ::testing::Values(Backend::kSqlite, Backend::kMongo),
+                         BackendName);
 
 }  // namespace
 }  // namespace hokm::server::testing

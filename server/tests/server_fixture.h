@@ -19,6 +19,10 @@ namespace hokm::server::testing {
 
 enum class Backend { kSqlite, kMongo };
 
+inline void PrintTo(Backend backend, std::ostream* out) {
+  *out << (backend == Backend::kSqlite ? "sqlite" : "mongo");
+}
+
 inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
   return info.param == Backend::kSqlite ? "Sqlite" : "Mongo";
 }
@@ -36,8 +40,8 @@ class ServerTest : public ::testing::TestWithParam<Backend> {
       ASSERT_EQ(mongo.state(), hokm::testing::MongoServer::State::kRunning) << mongo.message();
       static int counter = 0;
       config_.storeUri = mongo.uri();
-      config_.settings.databaseName = "hokm_test_" + std::to_string(::getpid()) + "_" +
-                                      std::to_string(++counter);
+      config_.settings.databaseName =
+          "hokm_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
     } else {
       config_.storeUri = "sqlite:" + (dir_.path() / "hokm.db").string();
     }
@@ -78,9 +82,8 @@ class ServerTest : public ::testing::TestWithParam<Backend> {
     TestClient& client = clients_.emplace_back();
     EXPECT_TRUE(client.Connect(server_->port()));
     const size_t before = server_->connections().size();
-    EXPECT_TRUE(PumpUntil([&] {
-      return client.connected() && server_->connections().size() > before;
-    }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return client.connected() && server_->connections().size() > before; }));
     return client;
   }
 

@@ -24,10 +24,13 @@ class TestClient {
     const EnetSettings enet = EnetSettingsFor(Side::Client);
     net::TransportOptions options;
     options.sendCap = enet.sendCapacity;
+    options.unreliableSendCap = kUnreliableCapacity;
     options.receiveCap = enet.receiveCapacity;
-    // A connect that gets no answer fails within a second or two.
-    options.timeoutMinimumMs = 500;
-    options.timeoutMaximumMs = 1000;
+    options.pingIntervalMs = enet.pingIntervalMs;
+    options.disconnectMs = enet.disconnectMs;
+    // A connect that gets no answer fails within a second.
+    options.connectAttemptMs = 1000;
+    options.connectAttempts = 1;
     return options;
   }
 

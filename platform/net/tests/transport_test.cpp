@@ -150,8 +150,8 @@ TEST_F(TransportTest, ReliableMessagesArriveInOrderBothWays) {
     ASSERT_TRUE(server_.Send(id, Channel::kReliable, std::to_string(i)));
     if (i % 100 == 0) Pump();
   }
-  ASSERT_TRUE(PumpUntil(
-      [&] { return ServerData().size() == kCount && ClientData(0).size() == kCount; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return ServerData().size() == kCount && ClientData(0).size() == kCount; }));
   for (int i = 0; i < kCount; ++i) {
     ASSERT_EQ(ServerData()[i]->data, std::to_string(i));
     ASSERT_EQ(ClientData(0)[i]->data, std::to_string(i));
@@ -166,18 +166,39 @@ TEST_F(TransportTest, PayloadCapsAreEnforcedOnSend) {
   hokm::testing::LogCapture log;
 
   EXPECT_FALSE(client.Send(Channel::kReliable, std::string(kServerReceives + 1, 'x')));
+  // Unreliable messages must fit one datagram: ENet would otherwise fragment them reliably.
+  EXPECT_FALSE(client.Send(Channel::kUnreliable, std::string(1373, 'u')));
   EXPECT_FALSE(server_.Send(id, Channel::kReliable, std::string(kClientReceives + 1, 'y')));
   EXPECT_TRUE(log.Contains("over the cap"));
 
   const std::string toServer(kServerReceives, 'a');
   const std::string toClient(kClientReceives, 'b');
+  const std::string datagram(1372, 'd');
   ASSERT_TRUE(client.Send(Channel::kReliable, toServer));
+  ASSERT_TRUE(client.Send(Channel::kUnreliable, datagram));
   ASSERT_TRUE(server_.Send(id, Channel::kReliable, toClient));
-  ASSERT_TRUE(PumpUntil([&] { return !ServerData().empty() && !ClientData(0).empty(); }));
-  ASSERT_EQ(ServerData().size(), 1u);
-  ASSERT_EQ(ClientData(0).size(), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return ServerData().size() == 2 && !ClientData(0).empty(); }));
   EXPECT_EQ(ServerData()[0]->data, toServer);
+  EXPECT_EQ(ServerData()[1]->data, datagram);
+  EXPECT_EQ(ServerData()[1]->channel, Channel::kUnreliable);
+  ASSERT_EQ(ClientData(0).size(), 1u);
   EXPECT_EQ(ClientData(0)[0]->data, toClient);
+}
+
+// A peer that ignores the caps gets its oversized message dropped on arrival; the connection
+// stays and its next message is served.
+TEST_F(TransportTest, OversizedArrivalsAreDropped) {
+  TransportOptions rogue = ClientOptions();
+  rogue.sendCap = kServerReceives * 2;
+  ClientTransport& client = AddClient(rogue);
+  ASSERT_TRUE(PumpUntil([&] { return client.connected(); }));
+  hokm::testing::LogCapture log;
+  ASSERT_TRUE(client.Send(Channel::kReliable, std::string(kServerReceives + 1, 'x')));
+  ASSERT_TRUE(client.Send(Channel::kReliable, "next"));
+  ASSERT_TRUE(PumpUntil([&] { return !ServerData().empty(); }));
+  EXPECT_EQ(ServerData().size(), 1u);
+  EXPECT_EQ(ServerData()[0]->data, "next");
+  EXPECT_TRUE(log.Contains("Dropped an oversized message"));
 }
 
 TEST_F(TransportTest, DisconnectsAreReportedBothWays) {
@@ -197,8 +218,8 @@ TEST_F(TransportTest, DisconnectsAreReportedBothWays) {
   server_.Disconnect(second);
   ASSERT_TRUE(PumpUntil([&] {
     return CountClient(1, NetEventKind::kDisconnect) == 1 &&
-           FindServer(NetEventKind::kDisconnect,
-                      [&](auto& e) { return e.connection == second; }) >= 0;
+           FindServer(NetEventKind::kDisconnect, [&](auto& e) { return e.connection == second; }) >=
+               0;
   }));
   EXPECT_EQ(clients_[1]->state(), ConnectionState::kDisconnected);
   EXPECT_FALSE(clients_[1]->Send(Channel::kReliable, "gone"));
@@ -257,30 +278,89 @@ TEST_F(TransportTest, GarbageDatagramsDoNotHurtTheServer) {
   EXPECT_EQ(ServerData()[0]->connection, id);
 }
 
-TEST(ClientTransportTest, ConnectToNobodyTimesOutWithoutBlocking) {
+// Each attempt gives up after connectAttemptMs; only when every attempt failed is the loss
+// reported, once. The frame step never waits on the network meanwhile.
+TEST(ClientTransportTest, ConnectToNobodyFailsAfterEveryAttempt) {
   TransportOptions options = ClientOptions();
-  options.timeoutLimit = 2;
-  options.timeoutMinimumMs = 200;
-  options.timeoutMaximumMs = 400;
+  options.connectAttemptMs = 100;
+  options.connectAttempts = 3;
   ClientTransport client(options);
   ASSERT_TRUE(client.Connect("127.0.0.1", hokm::testing::FreeLoopbackPort()));
   EXPECT_EQ(client.state(), ConnectionState::kConnecting);
   EXPECT_FALSE(client.Send(Channel::kReliable, "too early"));
 
-  bool disconnected = false;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!disconnected && std::chrono::steady_clock::now() < deadline) {
+  auto start = std::chrono::steady_clock::now();
+  int disconnects = 0;
+  auto deadline = start + std::chrono::seconds(20);
+  while (disconnects == 0 && std::chrono::steady_clock::now() < deadline) {
     auto before = std::chrono::steady_clock::now();
     for (const auto& event : client.Service(0)) {
       EXPECT_NE(event.kind, NetEventKind::kConnect);
-      disconnected |= event.kind == NetEventKind::kDisconnect;
+      disconnects += event.kind == NetEventKind::kDisconnect;
     }
-    // A frame step must never wait on the network.
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
     usleep(1000);
   }
-  EXPECT_TRUE(disconnected);
+  EXPECT_EQ(disconnects, 1);
+  // Three attempts of 100 ms each cannot all have failed sooner.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
   EXPECT_EQ(client.state(), ConnectionState::kDisconnected);
+}
+
+// A server that comes up late is reached by a later attempt, with one connect event.
+TEST(ClientTransportTest, ALaterAttemptReachesALateServer) {
+  TransportOptions options = ClientOptions();
+  options.connectAttemptMs = 100;
+  options.connectAttempts = 50;
+  ClientTransport client(options);
+  std::uint16_t port = hokm::testing::FreeLoopbackPort();
+  ASSERT_TRUE(client.Connect("127.0.0.1", port));
+  std::vector<NetEvent> events;
+  // Let the first attempts fail against nobody before the server binds.
+  auto retried = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+  while (std::chrono::steady_clock::now() < retried) {
+    for (auto& e : client.Service(1)) events.push_back(std::move(e));
+  }
+  ServerTransport server(ServerOptions());
+  ASSERT_TRUE(server.Listen(port, "127.0.0.1"));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!client.connected() && std::chrono::steady_clock::now() < deadline) {
+    server.Service(1);
+    for (auto& e : client.Service(0)) events.push_back(std::move(e));
+  }
+  ASSERT_TRUE(client.connected());
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, NetEventKind::kConnect);
+}
+
+// A client that vanishes without a word is dropped after the disconnect time-out.
+TEST(ServerTransportTest, SilentClientIsDroppedAfterTheDisconnectTimeOut) {
+  ServerTransport server([] {
+    TransportOptions options = ServerOptions();
+    options.pingIntervalMs = 50;
+    options.disconnectMs = 300;
+    return options;
+  }());
+  ASSERT_TRUE(server.Listen(0, "127.0.0.1"));
+  auto client = std::make_unique<ClientTransport>(ClientOptions());
+  ASSERT_TRUE(client->Connect("127.0.0.1", server.port()));
+  int id = -1;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (id < 0 && std::chrono::steady_clock::now() < deadline) {
+    for (const auto& e : server.Service(1)) {
+      if (e.kind == NetEventKind::kConnect) id = e.connection;
+    }
+    client->Service(0);
+  }
+  ASSERT_GE(id, 0);
+  // Stop servicing the client: from the server's side it simply goes quiet.
+  bool dropped = false;
+  while (!dropped && std::chrono::steady_clock::now() < deadline) {
+    for (const auto& e : server.Service(5)) {
+      dropped |= e.kind == NetEventKind::kDisconnect && e.connection == id;
+    }
+  }
+  EXPECT_TRUE(dropped);
 }
 
 TEST(ServerTransportTest, BindFailureIsReported) {

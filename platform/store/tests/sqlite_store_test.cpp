@@ -1,7 +1,9 @@
 #include "platform/store/sqlite_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -31,9 +33,9 @@ TEST(SqliteStoreOpenTest, UnusablePathsGiveAClearError) {
     std::string path;
     std::string reason;
   };
-  for (const Case& c : {Case{garbage.string(), "not a database"},
-                        Case{dir.path().string(), "unable to open"},
-                        Case{(file / "sub" / "store.db").string(), ""}}) {
+  for (const Case& c :
+       {Case{garbage.string(), "not a database"}, Case{dir.path().string(), "unable to open"},
+        Case{(file / "sub" / "store.db").string(), ""}}) {
     SCOPED_TRACE(c.path);
     hokm::testing::LogCapture log;
     std::string error;
@@ -54,13 +56,56 @@ TEST(SqliteStoreOpenTest, CreatesTheFolderAndOpensInEitherSyncMode) {
     StoreOptions options;
     options.sync = sync;
     std::string error;
-    auto store = OpenStore("sqlite:" + (dir.path() / "a" / "b" / "store.db").string(), "",
-                           options, &error);
+    auto store =
+        OpenStore("sqlite:" + (dir.path() / "a" / "b" / "store.db").string(), "", options, &error);
     ASSERT_TRUE(store) << error;
     EXPECT_TRUE(store->Insert("Stats", {{"onlineUsers", std::int32_t{0}}}).ok());
   }
   EXPECT_TRUE(fs::exists(dir.path() / "a" / "b" / "store.db-wal") ||
               fs::exists(dir.path() / "a" / "b" / "store.db"));
+}
+
+// A write is committed when the call returns: a process killed right after it keeps it.
+TEST(SqliteStoreDurabilityTest, AWriteSurvivesAKilledProcess) {
+  hokm::testing::TempDir dir;
+  const std::string uri = "sqlite:" + (dir.path() / "store.db").string();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = OpenStore(uri, "", StoreOptions{}, nullptr);
+    if (!store) _exit(1);
+    const Document first = {{"userId", "kept"}};
+    const Document second = {{"userId", "kept"}, {"coincount", std::int32_t{7}}};
+    if (!store->Insert("UserAccounts", first).ok()) _exit(1);
+    if (!store->ReplaceFirst("UserAccounts", Filter::Eq("userId", "kept"), second).value) {
+      _exit(1);
+    }
+    raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child failed before it was killed";
+
+  std::string error;
+  auto store = OpenStore(uri, "", StoreOptions{}, &error);
+  ASSERT_TRUE(store) << error;
+  auto found = store->FindFirst("UserAccounts", Filter::Eq("userId", "kept"));
+  ASSERT_TRUE(found.value.has_value());
+  EXPECT_EQ(found.value->GetInt32("coincount"), 7);
+}
+
+// Two servers on one file would interleave their read-modify-write sequences; the second one
+// is refused at start instead.
+TEST(SqliteStoreOpenTest, ASecondStoreOnTheSameFileIsRefused) {
+  hokm::testing::TempDir dir;
+  const std::string uri = "sqlite:" + (dir.path() / "store.db").string();
+  std::string error;
+  auto first = OpenStore(uri, "", StoreOptions{}, &error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_EQ(OpenStore(uri, "", StoreOptions{}, &error), nullptr);
+  EXPECT_NE(error.find("locked"), std::string::npos) << error;
+  EXPECT_TRUE(first->Insert("Stats", {{"onlineUsers", std::int32_t{1}}}).ok());
 }
 
 // The server's hot look-ups must not scan a table: sign-in finds by device, the leaderboards

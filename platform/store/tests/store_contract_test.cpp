@@ -110,18 +110,20 @@ TEST_P(StoreContractTest, FiltersSelectTheRightDocuments) {
       {"numbers compare by value", Filter::Eq("count", std::int32_t{5}), {"e"}},
       {"bool is not a number", Filter::Eq("seen", std::int32_t{1}), {}},
       {"bool equality", Filter::Eq("seen", true), {"d"}},
-      {"inequality keeps missing fields", Filter::Ne("messageType", std::int32_t{4}),
+      {"inequality keeps missing fields",
+       Filter::Ne("messageType", std::int32_t{4}),
        {"b", "d", "e"}},
       {"null matches missing", Filter::Eq("messageType", nullptr), {"d", "e"}},
       {"not null", Filter::Ne("seen", nullptr), {"d"}},
       {"no match", Filter::Eq("userId", "nobody"), {}},
-      {"and", Filter::And({Filter::Eq("userId", "u1"), Filter::Ne("messageType", std::int32_t{4})}),
+      {"and",
+       Filter::And({Filter::Eq("userId", "u1"), Filter::Ne("messageType", std::int32_t{4})}),
        {"b"}},
-      {"or", Filter::Or({Filter::Eq("userId", "u1"), Filter::Eq("userId", "-1")}),
-       {"a", "b", "c"}},
+      {"or", Filter::Or({Filter::Eq("userId", "u1"), Filter::Eq("userId", "-1")}), {"a", "b", "c"}},
       {"or of ands",
-       Filter::Or({Filter::And({Filter::Eq("userId", "u1"), Filter::Eq("messageType", std::int32_t{1})}),
-                   Filter::Eq("seen", true)}),
+       Filter::Or(
+           {Filter::And({Filter::Eq("userId", "u1"), Filter::Eq("messageType", std::int32_t{1})}),
+            Filter::Eq("seen", true)}),
        {"b", "d"}},
       {"empty and", Filter::And({}), {"a", "b", "c", "d", "e"}},
       {"empty or", Filter::Or({}), {}},
@@ -158,11 +160,13 @@ TEST_P(StoreContractTest, SortsWithALimit) {
     std::vector<std::string> expected;
   };
   const std::vector<SortCase> cases = {
-      {"top three, ties broken by name", Filter::All(), {{"score", true}, {"name", false}}, 3,
+      {"top three, ties broken by name",
+       Filter::All(),
+       {{"score", true}, {"name", false}},
+       3,
        {"q", "s", "t"}},
       {"ascending", Filter::All(), {{"score", false}}, 2, {"r", "p"}},
-      {"no limit", Filter::All(), {{"score", false}, {"name", true}}, 0,
-       {"r", "p", "t", "s", "q"}},
+      {"no limit", Filter::All(), {{"score", false}, {"name", true}}, 0, {"r", "p", "t", "s", "q"}},
       {"limit beyond the count", Filter::Eq("league", "y"), {{"score", true}}, 10, {"q", "t"}},
       {"by name descending", Filter::Ne("league", "y"), {{"name", true}}, 0, {"s", "r", "p"}},
   };
@@ -230,14 +234,25 @@ TEST_P(StoreContractTest, BadRequestsFailWithAReason) {
 // Opening again (indexes already there) keeps every committed write.
 TEST_P(StoreContractTest, ReopenKeepsTheData) {
   InsertAll("UserAccounts", {{{"userId", "A"}, {"deviceId", "dev-1"}}});
-  ASSERT_TRUE(store_->ReplaceFirst("UserAccounts", Filter::Eq("userId", "A"),
-                                   {{"userId", "A"}, {"deviceId", "dev-2"}})
+  ASSERT_TRUE(store_
+                  ->ReplaceFirst("UserAccounts", Filter::Eq("userId", "A"),
+                                 {{"userId", "A"}, {"deviceId", "dev-2"}})
                   .ok());
   Reopen();
   auto found = store_->FindFirst("UserAccounts", Filter::Eq("deviceId", "dev-2"));
   ASSERT_TRUE(found.ok()) << found.error;
   EXPECT_TRUE(found.value.has_value());
   EXPECT_EQ(store_->Count("UserAccounts", Filter::All()).value, 1);
+  EXPECT_EQ(store_->Count("UserAccounts", Filter::Eq("deviceId", "dev-1")).value, 0);
+
+  // Looked-up fields follow every replace, also when one disappears.
+  ASSERT_TRUE(store_
+                  ->ReplaceFirst("UserAccounts", Filter::Eq("deviceId", "dev-2"),
+                                 {{"userId", "A"}, {"internalId", std::int32_t{9}}})
+                  .value);
+  EXPECT_EQ(store_->Count("UserAccounts", Filter::Eq("deviceId", "dev-2")).value, 0);
+  EXPECT_EQ(store_->Count("UserAccounts", Filter::Eq("deviceId", nullptr)).value, 1);
+  EXPECT_EQ(store_->Count("UserAccounts", Filter::Eq("internalId", std::int32_t{9})).value, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values("sqlite", "mongodb"),

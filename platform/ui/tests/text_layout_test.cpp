@@ -44,13 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"English", "Hokm 7", false, {{"Hokm 7", false, L}}},
         // The number stays left to right inside the Persian sentence, which reads from the
         // right: the first word is rightmost.
-        LayoutCase{"PersianWithNumber", "ورودی 50 سکه", true,
+        LayoutCase{"PersianWithNumber",
+                   "ورودی 50 سکه",
+                   true,
                    {{" سکه", true, P}, {"50", false, L}, {"ورودی ", true, P}}},
-        LayoutCase{"EnglishThenPersian", "Hokm ♠ حکم", false,
-                   {{"Hokm ♠ ", false, L}, {"حکم", true, P}}},
+        LayoutCase{
+            "EnglishThenPersian", "Hokm ♠ حکم", false, {{"Hokm ♠ ", false, L}, {"حکم", true, P}}},
         // Same level, two fonts: the suit needs DejaVu, and sits left of the word it follows.
         LayoutCase{"SuitAfterPersian", "حکم ♥", true, {{"♥", true, L}, {"حکم ", true, P}}},
-        LayoutCase{"ZeroWidthNonJoinerStaysPersian", "می‌روم", true, {{"می‌روم", true, P}}}),
+        LayoutCase{
+            "ZeroWidthNonJoinerStaysPersian", "می‌روم", true, {{"می‌روم", true, P}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Utf32, RoundTripsPersianAndSymbols) {

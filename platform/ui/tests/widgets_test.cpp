@@ -33,6 +33,22 @@ TEST(InputFieldTest, TypesUpToTheLimitAndDeletesByCharacter) {
   EXPECT_EQ(changed, "علی");
 }
 
+TEST(InputFieldTest, TapFocusesAndATapElsewhereEndsTheEdit) {
+  Node root;
+  auto* field = root.Make<InputField>("name", Vec2{300, 60});
+  field->position = {200, 100};
+  std::string ended;
+  field->onEndEdit = [&](const std::string& t) { ended = t; };
+  PointerRouter router([&] { return std::vector<Node*>{&root}; });
+  router.Down(0, {200, 100});
+  router.Up(0, {200, 100});
+  ASSERT_TRUE(field->focused());
+  field->TypeText("رضا");
+  router.Down(0, {600, 600});
+  EXPECT_FALSE(field->focused());
+  EXPECT_EQ(ended, "رضا");
+}
+
 TEST(ToggleTest, TapFlipsAndReports) {
   Node root;
   auto* toggle = root.Make<Toggle>("music");

@@ -1,0 +1,64 @@
+// hokm-sim: whole offline matches and single decisions of the computer player, headless.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <iterator>
+
+#include "apps/hokm-sim/sim_play.h"
+#include "apps/hokm-sim/sim_position.h"
+
+namespace {
+int Print(const hokm::sim::Answer& answer) {
+  if (!answer.ok) {
+    std::cerr << "hokm-sim: " << answer.text << "\n";
+    return 2;
+  }
+  std::cout << answer.text << "\n";
+  return 0;
+}
+
+std::string ReadStdin() {
+  return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Headless Hokm matches and computer-player decisions"};
+  app.require_subcommand(1);
+
+  hokm::sim::PlayOptions play;
+  int seat0 = 2;
+  auto* playCmd = app.add_subcommand("play", "play offline matches, computer players in all seats");
+  playCmd->add_option("--matches", play.matches, "number of matches")
+      ->check(CLI::Range(1, 100000000));
+  playCmd->add_option("--seed", play.seed, "random seed");
+  playCmd->add_option("--difficulty", play.difficulty, "opponents' level 0|1|2")
+      ->required()
+      ->check(CLI::Range(0, 2));
+  playCmd->add_option("--seat0", seat0, "seat 0's level 0|1|2 (default 2)")
+      ->check(CLI::Range(0, 2));
+  playCmd->add_flag("--saras", play.saras, "offer the no-trump variants");
+  playCmd->add_option("--hands", play.hands, "number of hands 3|5|7")
+      ->check(CLI::IsMember({3, 5, 7}));
+
+  uint64_t seed = 1;
+  bool saras = false;
+  auto* decideCmd = app.add_subcommand("decide", "the card to play in a position read from stdin");
+  decideCmd->add_option("--seed", seed, "random seed");
+  auto* trumpCmd = app.add_subcommand("trump", "the trump choice for five cards read from stdin");
+  trumpCmd->add_option("--seed", seed, "random seed");
+  trumpCmd->add_flag("--saras", saras, "offer the no-trump variants");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  if (*playCmd) {
+    play.seat0 = static_cast<hokm::AIDiff>(seat0);
+    std::cout << hokm::sim::ToJson(hokm::sim::PlayMatches(play)) << "\n";
+    return 0;
+  }
+  if (*decideCmd) return Print(hokm::sim::Decide(ReadStdin(), seed));
+  return Print(hokm::sim::ChooseTrump(ReadStdin(), seed, saras));
+}

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/hokm-sim/sim_play.h"
+#include "apps/hokm-sim/sim_position.h"
+
+namespace hokm::sim {
+namespace {
+
+TEST(SimPlayTest, CountsAddUp) {
+  PlayOptions o;
+  o.matches = 200;
+  o.difficulty = 0;
+  const PlayTotals t = PlayMatches(o);
+  EXPECT_EQ(t.team1Wins + t.team2Wins + t.ties, 200);
+  EXPECT_EQ(t.ties, 0);  // 3 hands cannot tie
+  EXPECT_GE(t.hands, 2 * 200);
+  EXPECT_LE(t.hands, 3 * 200);
+  EXPECT_GE(t.tricks, 7 * t.hands);
+  EXPECT_LE(t.tricks, 13 * t.hands);
+  EXPECT_LE(t.kotsAgainstHakem, t.kots);
+  auto j = nlohmann::json::parse(ToJson(t));
+  EXPECT_EQ(j["matches"], 200);
+  // Same seed, same matches.
+  const PlayTotals again = PlayMatches(o);
+  EXPECT_EQ(again.team1Wins, t.team1Wins);
+  EXPECT_EQ(again.tricks, t.tricks);
+}
+
+TEST(SimPositionTest, DecidesALegalCard) {
+  // Seat 1 follows a heart lead holding hearts: it must answer with a heart.
+  const char* in = R"({"hands":[["AS"],["2H","3C"],["4D","5D"],["6H","7H"]],
+    "trick":["AH"],"seat":1,"trump":"S","variant":"hokm","difficulty":2,
+    "voids":[[],[],[],[]],"hokmlazem":false})";
+  Answer a = Decide(in, 1);
+  ASSERT_TRUE(a.ok) << a.text;
+  auto j = nlohmann::json::parse(a.text);
+  EXPECT_EQ(j["card"], "2H");
+  EXPECT_EQ(j["index"], 0);
+}
+
+TEST(SimPositionTest, RefusesIllegalPositions) {
+  const char* bad[] = {
+      "not json",
+      R"({"hands":[["AS"],["AS"],["2D"],["3D"]],"trick":[],"seat":0,"trump":"S"})",
+      R"({"hands":[["AS","KS"],["2H"],["2D"],["3D"]],"trick":[],"seat":0,"trump":"S"})",
+      R"({"hands":[[],[],[],[]],"trick":["AS","KS","QS","JS"],"seat":0,"trump":"S"})",
+      R"({"hands":[["AS"],["2H"],["2D"],["3D"]],"trick":[],"seat":0,"trump":"none"})",
+      R"({"hands":[["AS"],["2H"],["2D"],["3D"]],"trick":[],"seat":0,"trump":"S","variant":"naras"})",
+      R"({"hands":[["AS"],["2H"],["2D"],["3D"]],"trick":[],"seat":5,"trump":"S"})",
+      R"({"hands":[["XX"],["2H"],["2D"],["3D"]],"trick":[],"seat":0,"trump":"S"})",
+      R"({"hands":[["AS"],["2H"],["2D"]],"trick":[],"seat":0,"trump":"S"})",
+  };
+  for (const char* in : bad) EXPECT_FALSE(Decide(in, 1).ok) << in;
+}
+
+TEST(SimPositionTest, TrumpFromFiveCards) {
+  Answer a = ChooseTrump(R"({"cards":["AS","KS","QS","2H","3D"]})", 1, false);
+  ASSERT_TRUE(a.ok) << a.text;
+  EXPECT_EQ(nlohmann::json::parse(a.text)["choice"], 1);
+  EXPECT_FALSE(ChooseTrump(R"({"cards":["AS","KS"]})", 1, false).ok);
+  EXPECT_FALSE(ChooseTrump(R"({"cards":["AS","AS","QS","2H","3D"]})", 1, false).ok);
+}
+
+}  // namespace
+}  // namespace hokm::sim

@@ -1,0 +1,122 @@
+#include "bench/load/load_client.h"
+
+#include "protocol/records/account.h"
+
+namespace hokm::load {
+
+using protocol::OPCODES;
+
+namespace {
+
+std::string WithScript(int32_t extrInt, std::string extraString, protocol::Model_Users user = {}) {
+  protocol::ScriptData script;
+  script.extrInt = extrInt;
+  script.extraString = std::move(extraString);
+  user.scriptData = protocol::ToJson(script);
+  return protocol::ToJson(user);
+}
+
+}  // namespace
+
+LoadClient::LoadClient(int index, Scenario scenario, std::string runTag, Clock::duration interval)
+    : index_(index), scenario_(scenario), runTag_(std::move(runTag)), interval_(interval) {}
+
+void LoadClient::OnConnect(Clock::time_point now) {
+  connected_ = true;
+  // Spread the first requests over one interval so the paced clients do not move in step.
+  const auto offset = interval_.count() > 0 ? interval_ * (index_ % 97) / 97 : interval_;
+  nextSend_ = now + offset;
+}
+
+LoadClient::Request LoadClient::Next() {
+  const std::string me = runTag_ + "-" + std::to_string(index_);
+  ++sequence_;
+  if (scenario_ == Scenario::kKeepAlive) return {OPCODES::Keep_Connection_Alive, {}, false};
+  if (scenario_ == Scenario::kSignIn || !signedIn_) {
+    protocol::Model_Users request;
+    request.deviceId = scenario_ == Scenario::kSignIn ? me + "-" + std::to_string(sequence_) : me;
+    return {OPCODES::Device_Login, protocol::ToJson(request)};
+  }
+  if (!named_) {
+    protocol::Model_Users request;
+    request.userId = userId_;
+    request.displayName = "player-" + me;
+    return {OPCODES::Change_Displayname, protocol::ToJson(request)};
+  }
+  switch (sequence_ % 3) {
+    case 0:
+      return {OPCODES::Add_Coin, WithScript(sequence_ % 2 ? 1 : -1, {})};
+    case 1:
+      return {OPCODES::Find_Player, WithScript(0, "player-" + runTag_ + "-0")};
+    default:
+      return {OPCODES::Get_Now, "{}"};
+  }
+}
+
+bool LoadClient::Answers(OPCODES reply) const {
+  switch (waitingFor_) {
+    case OPCODES::Device_Login:
+      return reply == OPCODES::Device_LoginSuscess || reply == OPCODES::Device_LoginErr;
+    case OPCODES::Change_Displayname:
+      return reply == OPCODES::Change_Dname_Succ || reply == OPCODES::Change_Dname_Err;
+    case OPCODES::Add_Coin:
+      return reply == OPCODES::Add_Coin_Callback;
+    case OPCODES::Find_Player:
+      return reply == OPCODES::Find_Player_Succ;
+    case OPCODES::Get_Now:
+      return reply == OPCODES::Get_Now_Callback;
+    case OPCODES::Keep_Connection_Alive:
+      return reply == OPCODES::None;
+    default:
+      return false;
+  }
+}
+
+void LoadClient::SendNext(Clock::time_point now) {
+  Request request = Next();
+  protocol::Packet packet{request.code, static_cast<int32_t>(peer_->outgoingPeerID),
+                          std::move(request.data)};
+  const std::string text = protocol::ToJson(packet);
+  ENetPacket* message = enet_packet_create(text.data(), text.size(),
+                                           request.reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (enet_peer_send(peer_, request.reliable ? 0 : 1, message) != 0) {
+    enet_packet_destroy(message);
+    return;
+  }
+  waitingFor_ = request.code;
+  waiting_ = true;
+  sentAt_ = now;
+  nextSend_ = now + interval_;
+}
+
+void LoadClient::OnReceive(std::string_view text, Clock::time_point now, bool measuring,
+                           Samples& samples) {
+  if (!waiting_) return;
+  auto envelope = protocol::ReadEnvelope(text);
+  auto* packet = std::get_if<protocol::Packet>(&envelope);
+  if (packet == nullptr || !Answers(packet->OpCode)) return;
+  if (measuring) {
+    const std::chrono::duration<float, std::milli> took = now - sentAt_;
+    samples[static_cast<int32_t>(waitingFor_)].millis.push_back(took.count());
+  }
+  if (packet->OpCode == OPCODES::Device_LoginSuscess) {
+    auto user = protocol::FromJson<protocol::User_Data>(packet->Data);
+    if (user) userId_ = user->userId;
+    signedIn_ = !userId_.empty();
+  }
+  if (waitingFor_ == OPCODES::Change_Displayname) named_ = true;
+  waiting_ = false;
+}
+
+void LoadClient::Tick(Clock::time_point now, bool measuring, Samples& samples) {
+  if (!connected_) return;
+  const auto limit = waitingFor_ == OPCODES::Keep_Connection_Alive ? std::chrono::seconds(1)
+                                                                   : std::chrono::seconds(5);
+  if (waiting_ && now - sentAt_ > limit) {
+    if (measuring) ++samples[static_cast<int32_t>(waitingFor_)].timeouts;
+    waiting_ = false;
+  }
+  if (!waiting_ && measuring && now >= nextSend_) SendNext(now);
+}
+
+}  // namespace hokm::load

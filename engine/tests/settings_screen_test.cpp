@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "engine/match_settings.h"
+
+namespace hokm {
+namespace {
+
+class RecordingAds : public AdService {
+ public:
+  void HideBanner() override { ++hides; }
+  int hides = 0;
+};
+
+struct GsettingFixture : ::testing::Test {
+  MatchChoice choice;
+  RecordingAds ads;
+  bool farsi = false;
+  int sounds = 0, discards = 0, fades = 0;
+  GsettingCntrl screen{choice, GsettingHooks{[this] { return farsi; },
+                                             [this] { ++sounds; },
+                                             {},
+                                             [this] { ++discards; },
+                                             [this] { ++fades; },
+                                             &ads}};
+};
+
+TEST_F(GsettingFixture, ShowResetsToThreeHandsEasyWhateverTheLastMatchUsed) {
+  choice.dastCount = 7;
+  choice.gameDifficulty = 2;
+  choice.isOnline = true;
+  screen.currdastindx = 2;
+  screen.currsakhtiindx = 2;
+  screen.Show(true);
+  EXPECT_EQ(screen.txtdast, "3");
+  EXPECT_EQ(screen.txtsakhti, "Easy");
+  EXPECT_EQ(choice.dastCount, 3);
+  EXPECT_EQ(choice.gameDifficulty, 0);
+  EXPECT_FALSE(screen.btnsakhtiprev);
+  EXPECT_FALSE(screen.btndastprev);
+  EXPECT_TRUE(screen.btnsakhtinext);
+  EXPECT_TRUE(screen.btndastnext);
+
+  screen.StartGame();
+  EXPECT_EQ(choice.dastCount, 3);
+  EXPECT_EQ(choice.gameDifficulty, 0);
+  EXPECT_TRUE(choice.isGameWithSaras);
+  EXPECT_FALSE(choice.isOnline);
+  EXPECT_EQ(discards, 1);
+  EXPECT_EQ(fades, 1);
+  EXPECT_EQ(ads.hides, 1);
+  EXPECT_EQ(sounds, 2);
+}
+
+TEST_F(GsettingFixture, StepButtonsFollowTheIndex) {
+  screen.Show(false);
+  screen.NextSakhti();
+  screen.NextSakhti();
+  EXPECT_EQ(screen.txtsakhti, "Hard");
+  EXPECT_EQ(choice.gameDifficulty, 2);
+  EXPECT_FALSE(screen.btnsakhtinext);
+  EXPECT_TRUE(screen.btnsakhtiprev);
+  screen.PrevSakhti();
+  EXPECT_EQ(screen.txtsakhti, "Normal");
+  EXPECT_EQ(choice.gameDifficulty, 1);
+  EXPECT_TRUE(screen.btnsakhtinext);
+  screen.PrevSakhti();
+  EXPECT_FALSE(screen.btnsakhtiprev);
+
+  screen.NextDast();
+  screen.NextDast();
+  EXPECT_EQ(screen.txtdast, "7");
+  EXPECT_EQ(choice.dastCount, 7);
+  EXPECT_FALSE(screen.btndastnext);
+  screen.PrevDast();
+  screen.PrevDast();
+  EXPECT_EQ(choice.dastCount, 3);
+  EXPECT_FALSE(screen.btndastprev);
+  EXPECT_TRUE(screen.btndastnext);
+  screen.StartGame();
+  EXPECT_FALSE(choice.isGameWithSaras);
+}
+
+// Both cycling buttons wrap from the last value to the first, with nothing below to step to.
+TEST_F(GsettingFixture, CyclingWrapsAndDisablesTheDownButton) {
+  screen.Show(false);
+  const char* levels[] = {"Normal", "Hard", "Easy", "Normal"};
+  const int hands[] = {5, 7, 3, 5};
+  for (int i = 0; i < 4; ++i) {
+    screen.Sakhti();
+    screen.Dast();
+    EXPECT_EQ(screen.txtsakhti, levels[i]);
+    EXPECT_EQ(choice.dastCount, hands[i]);
+    EXPECT_EQ(screen.btnsakhtiprev, i != 2) << i;
+    EXPECT_EQ(screen.btndastprev, i != 2) << i;
+  }
+}
+
+TEST_F(GsettingFixture, LabelsInPersian) {
+  farsi = true;
+  screen.Show(false);
+  EXPECT_EQ(screen.txtsakhti, "آسان");
+  screen.NextSakhti();
+  EXPECT_EQ(screen.txtsakhti, "معمولی");
+  screen.NextSakhti();
+  EXPECT_EQ(screen.txtsakhti, "سخت");
+}
+
+TEST(VariantTest, ChoiceCodesAndSeatLevels) {
+  const struct {
+    int choice;
+    GameType type;
+    CardType trump;
+  } rows[] = {{0, GameType::hokm, CardType::Del},      {1, GameType::hokm, CardType::Pik},
+              {2, GameType::hokm, CardType::Khesht},   {3, GameType::hokm, CardType::Khaj},
+              {4, GameType::saras, CardType::None},    {5, GameType::naras, CardType::None},
+              {6, GameType::taknaras, CardType::None}, {7, GameType::none, CardType::None},
+              {-1, GameType::none, CardType::None}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(GameTypeForChoice(r.choice), r.type) << r.choice;
+    EXPECT_EQ(TrumpForChoice(r.choice), r.trump) << r.choice;
+  }
+  const AIDiff levels[3][4] = {{AIDiff::Easy, AIDiff::Easy, AIDiff::Hard, AIDiff::Easy},
+                               {AIDiff::Normal, AIDiff::Normal, AIDiff::Hard, AIDiff::Normal},
+                               {AIDiff::Hard, AIDiff::Hard, AIDiff::Hard, AIDiff::Hard}};
+  for (int g = 0; g < 3; ++g)
+    for (int seat = 1; seat < 4; ++seat) EXPECT_EQ(SeatDifficulty(g, seat), levels[g][seat]);
+}
+
+}  // namespace
+}  // namespace hokm

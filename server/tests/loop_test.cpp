@@ -1,0 +1,134 @@
+// The server loop as peers see it: keep-alives, what is ignored, connections coming and going,
+// start-up and shutdown.
+#include "server/tests/server_fixture.h"
+
+namespace hokm::server::testing {
+namespace {
+
+using protocol::Model_Users;
+using protocol::OPCODES;
+
+class LoopTest : public ServerTest {
+ protected:
+  int32_t OnlineUsers() {
+    auto stats = server_->db().FindFirst("Stats", store::Filter::All());
+    EXPECT_TRUE(stats.ok() && stats.value);
+    return stats.value ? stats.value->GetInt32("onlineUsers", -99) : -99;
+  }
+};
+
+TEST_P(LoopTest, KeepAliveIsAnsweredUnreliablyWithAnEmptyPacket) {
+  StartServer();
+  TestClient& client = Connect();
+  client.SendText(OPCODES::Keep_Connection_Alive, "");
+  auto reply = Await(client, OPCODES::None);
+  ASSERT_TRUE(reply);
+  EXPECT_FALSE(reply->reliable);
+  EXPECT_EQ(protocol::ToJson(reply->packet), R"({"OpCode":0,"Sender":0,"Data":""})");
+}
+
+TEST_P(LoopTest, NonRequestsAndUnreadableTextsAreIgnored) {
+  StartServer();
+  TestClient& client = Connect();
+  client.SendRaw("not json");
+  client.SendRaw("[1,2]");
+  client.SendText(OPCODES::RegisterSuscess, "{}");
+  client.SendRaw(R"({"OpCode":78,"Sender":0,"Data":""})");
+  client.SendText(OPCODES::Device_Login, "{\"deviceId\":5}");  // a number where text belongs
+  Sync(client);
+  EXPECT_EQ(client.inbox().size(), 0u);
+  EXPECT_TRUE(client.connected());
+}
+
+TEST_P(LoopTest, ConnectionsComeAndGoAndTheCounterFollows) {
+  StartServer();
+  EXPECT_EQ(OnlineUsers(), 0);
+  TestClient& a = Connect();
+  TestClient& b = Connect();
+  TestClient& c = Connect();
+  EXPECT_EQ(OnlineUsers(), 3);
+  // a and b leave in the same frame; c, the last in the list, moves forward and is still served.
+  a.Disconnect();
+  b.Disconnect();
+  c.SendText(OPCODES::Keep_Connection_Alive, "");
+  for (int i = 0; i < 50; ++i) {
+    a.Poll();
+    b.Poll();
+    c.Poll();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return server_->connections().size() == 1; }));
+  EXPECT_TRUE(Await(c, OPCODES::None));
+  EXPECT_EQ(server_->connections().connections().front().id, c.connectionId());
+  EXPECT_EQ(OnlineUsers(), 1);
+}
+
+TEST_P(LoopTest, StartClearsStaleSignInsAndSeedsOnce) {
+  config_.settings.gameVersion = 7;
+  StartServer();
+  TestClient& client = Connect();
+  const protocol::User_Data me = DeviceLogin(client, "stale");
+  ASSERT_NE(StoredAccount(me.userId).internalId, -1);
+  // A run that ends without handling its disconnects leaves the account marked signed in.
+  Model_Users account = StoredAccount(me.userId);
+  account.internalId = 0;
+  StoreAccount(account);
+
+  StartServer();
+  EXPECT_EQ(StoredAccount(me.userId).internalId, -1);
+  for (const char* collection : {"gameinfo", "Stats", "settings"}) {
+    EXPECT_EQ(server_->db().Count(collection, store::Filter::All()).value, 1) << collection;
+  }
+  auto info = server_->db().FindFirst("gameinfo", store::Filter::All());
+  ASSERT_TRUE(info.value);
+  EXPECT_EQ(info.value->GetInt32("versionCode"), 7);
+  TestClient& stranger = Connect();
+  stranger.Send(OPCODES::Add_Coin, Model_Users{});
+  auto coins = Await(stranger, OPCODES::Add_Coin_Callback);
+  ASSERT_TRUE(coins);
+  EXPECT_FALSE(Decode<protocol::CallbackReturn>(*coins).Sucsess);
+}
+
+TEST_P(LoopTest, ShutdownNeedsTheConfiguredPassword) {
+  struct Case {
+    std::string configured, sent;
+    bool goesDown;
+  } cases[] = {{"", "", false}, {"s3cret", "wrong", false}, {"s3cret", "s3cret", true}};
+  for (const Case& c : cases) {
+    config_.secrets.shutdownPassword = c.configured;
+    StartServer();
+    TestClient& admin = Connect();
+    Model_Users request;
+    request.password = c.sent;
+    admin.Send(OPCODES::Down_Server, request);
+    if (!c.goesDown) {
+      Sync(admin);
+      EXPECT_FALSE(server_->downServer()) << c.configured << "/" << c.sent;
+      continue;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server_->downServer(); }));
+    TestClient& late = clients_.emplace_back();
+    ASSERT_TRUE(late.Connect(server_->port()));
+    // The silent server never answers the connect: the client gives up on its own.
+    EXPECT_TRUE(PumpUntil([&] { return late.disconnected(); }, 30));
+    EXPECT_FALSE(late.connected());
+    EXPECT_EQ(server_->connections().size(), 1u);
+  }
+}
+
+TEST_P(LoopTest, PortInUseIsLoggedAndNothingIsServed) {
+  StartServer();
+  hokm::testing::LogCapture log;
+  ServerConfig second = config_;
+  second.settings.serverPort = server_->port();
+  second.storeUri = "sqlite:" + (dir_.path() / "second.db").string();
+  GameServer other(second);
+  std::string error;
+  ASSERT_TRUE(other.Start(error)) << error;
+  EXPECT_FALSE(other.listening());
+  EXPECT_TRUE(log.Contains("Faild To Bind To Port " + std::to_string(server_->port())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, LoopTest, ::testing::Values(Backend::kSqlite), BackendName);
+
+}  // namespace
+}  // namespace hokm::server::testing
