@@ -55,6 +55,18 @@ struct SampleCard {
 // The saved offline match. Each write goes to the store and is saved at once, except inside
 // a Step: the writes of one step of the match are saved together when the step ends, so an
 // interruption never leaves half a step stored.
+//
+// What the table stores, step by step, always describes a table that can be played on:
+// - a hand about to be dealt, and a hand just won, store an undealt table (no cards in any
+//   list, trick counts 0): the points and the hakem are final, and a resume deals the next
+//   hand afresh instead of replaying leftovers or scoring a hand twice;
+// - cards 1 to 3 of a trick are stored with the owner's hand and what they changed in the
+//   record of play; the player to move follows from the stored trick;
+// - the fourth card is stored with the trick it completes (counts, pile, emptied trick, its
+//   owner's hand, the winner to lead), so until then the match resumes with three cards on
+//   the table and that card back in its owner's hand.
+// On load every card must be accounted for exactly once and the rest must agree with the
+// cards; anything else is discarded with a log line.
 class DataBaseHandler {
  public:
   explicit DataBaseHandler(PlainPrefs& prefs);

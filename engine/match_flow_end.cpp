@@ -39,10 +39,7 @@ void GameManager::ShowGameover(const std::string& text, bool win, bool disconnec
   g.win = win;
   g.txtscore = text;
   Raise(win ? TableEvent::kWinSound : TableEvent::kLossSound);
-  if (win)
-    g.txtstatus = settings.farsi ? "بردید" : "Win";
-  else
-    g.txtstatus = settings.farsi ? "باختید" : "Lose";
+  g.txtstatus = GameoverState::StatusText(win, settings.farsi);
   if (g.online) {
     g.winprizePanel = true;
     g.txtdisconnected = disconnected;

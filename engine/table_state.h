@@ -38,6 +38,12 @@ struct GameoverState {
   bool win = false;
   std::string txtscore, txtstatus, txtcoinprize;
   bool winprizePanel = false, txtdisconnected = false, wineff = false;
+
+  // The status line in either language (the screen may redraw it when the language changes).
+  static const std::string& StatusText(bool win, bool farsi) {
+    static const std::string kTexts[2][2] = {{"Lose", "باختید"}, {"Win", "بردید"}};
+    return kTexts[win ? 1 : 0][farsi ? 1 : 0];
+  }
 };
 
 // The outcome of the match for the menus (the session data's win/lose flags).

@@ -31,17 +31,21 @@ MsgBox::MsgBox(ui::Scene& scene, bool isRealtime)
 }
 
 void MsgBox::Show(const std::string& message) {
+  if (!animator_) return;  // a box for one message that has been closed
   txtmatn->text = message;
   if (ui::Node* parent = root_->parent()) parent->Add(parent->Detach(root_));
   animator_->Open();
 }
 
 void MsgBox::closeMe() {
+  if (!animator_) return;
   if (!isRealtime) {
     animator_->Close();
     return;
   }
+  animator_.reset();  // nothing of a delayed open may touch the box once it is gone
   root_->Destroy();
+  ReleaseInstance();
   // Destroyed after the frame: this may run inside the box's own button handler.
   ui::Scene* scene = &scene_;
   Scheduler::Instance().Invoke([scene, this] { scene->Remove(this); }, 0, TimeKind::kReal,
@@ -49,7 +53,7 @@ void MsgBox::closeMe() {
 }
 
 void MsgBox::close() {
-  root_->active = false;
+  if (animator_) root_->active = false;
 }
 
 }  // namespace hokm

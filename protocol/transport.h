@@ -57,8 +57,9 @@ constexpr bool Fits(std::string_view envelopeText, Link link, Channel channel = 
 //   enet_peer_ping_interval(peer, pingIntervalMs)      the heartbeat;
 //   enet_peer_timeout(peer, 0, disconnectMs, disconnectMs)  a peer that acknowledges nothing for
 //   disconnectMs is disconnected.
-// Host: enet_host_create(..., channelLimit = kChannelCount, 0, 0) and
-//   host->maximumPacketSize = receiveCapacity, so ENet itself refuses to reassemble more.
+// Host: enet_host_create(..., channelLimit = kChannelCount, 0, 0). ENet's maximumPacketSize
+//   bounds sends as well as reassembly, so the host sets it to the larger of the two capacities
+//   and the wrapper itself drops an arrival over receiveCapacity.
 struct EnetSettings {
   uint32_t connectAttemptMs;
   uint32_t connectAttempts;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <thread>
 
 #include "platform/crypto/crypto.h"
@@ -172,7 +173,14 @@ void GameServer::OnConnect(int connection) {
 void GameServer::OnDisconnect(int connection) {
   if (!connections_.Contains(connection)) return;
   Log("User DisConnected..." + std::to_string(connection));
-  for (auto& hook : disconnectHooks_) hook(connection);
+  for (auto& hook : disconnectHooks_) {
+    // A failing hook must not keep the account signed in or the connection listed.
+    try {
+      hook(connection);
+    } catch (const std::exception& failure) {
+      Log(std::string("Disconnect hook failed: ") + failure.what());
+    }
+  }
   accounts_->ChangeUserConnectionStatus(connection);
   onlineCounter_->DecOnlines();
   connections_.Remove(connection);

@@ -43,6 +43,7 @@ class AiTable : public ::testing::Test {
       gm.SortHand(p);
       p.ai.diff = AIDiff::Easy;
       p.ai.hokmlazem = false;
+      p.nadare = {};
     }
     gm.fieldCards.clear();
     std::istringstream in(trick);

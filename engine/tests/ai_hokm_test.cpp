@@ -38,6 +38,10 @@ TEST_F(ChooseHokm, AnswersPerFirstDeal) {
       {"5S 3S 2H 4D 6C", true, {1, 5}},  // a low pair without the ace: naras
       {"AH KH QH AS KS", true, {0}},     // long and strong: the suit
       {"2C 3C 4C 2S 3S", true, {3, 5}},  // long but weak: sometimes naras
+      {"AH 3H 4S 6D 8C", true, {0, 4}},  // ace and three add to 13: the high branch
+      {"2C KC AC 2H 3S", true, {3, 5}},  // low cards across the suits, though strong in total
+      {"KH JH 2H 3C 2C", true, {0, 5}},  // the five add to 21: still weak
+      {"KH QH 2H 3C 2C", true, {0}},     // 22 with high lowest cards: the suit
   };
   for (const Row& r : rows) EXPECT_EQ(Choices(r.firstFive, r.saras), r.choices) << r.firstFive;
 }
@@ -49,6 +53,14 @@ TEST_F(ChooseHokm, LooksOnlyAtTheFirstFiveCards) {
   for (const char* n : {"2C", "3C", "4C", "5H", "6D", "7H", "8H", "9H", "TH"})
     p.cards.push_back(&Named(n));
   EXPECT_EQ(p.ai.chooseHokm(false), 3);
+
+  // A hand shorter than the first deal is read as far as it goes, never past its end.
+  p.cards.clear();
+  EXPECT_EQ(p.ai.chooseHokm(true), 0);
+  for (const char* n : {"KC", "AC", "4H"}) p.cards.push_back(&Named(n));
+  EXPECT_EQ(p.ai.chooseHokm(false), 3);
+  const int choice = p.ai.chooseHokm(true);
+  EXPECT_TRUE(choice == 3 || choice == 4) << choice;  // a high pair: the suit or saras
 }
 
 TEST_F(AiTable, TimeOutCardFollowsSuitOrLeadsAMaster) {

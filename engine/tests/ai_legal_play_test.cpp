@@ -37,8 +37,9 @@ class LegalPlay : public ::testing::Test {
     ASSERT_GE(index, 0) << who;
     ASSERT_LT(index, static_cast<int>(p.cards.size())) << who;
     Card* card = p.cards[index];
-    if (!gm.fieldCards.empty() && p.HasCardWithType(gm.LedSuit()))
+    if (!gm.fieldCards.empty() && p.HasCardWithType(gm.LedSuit())) {
       ASSERT_EQ(card->type, gm.LedSuit()) << who << " revoked";
+    }
     p.cards.erase(p.cards.begin() + index);
     card->isActive = false;
     gm.fieldCards.push_back(card);
@@ -59,13 +60,15 @@ TEST_F(LegalPlay, EveryLevelFollowsSuitInRandomHands) {
           probe.diff = d;
           const int i = probe.getNextCardToPlaceIndex();
           ASSERT_TRUE(i >= 0 && i < static_cast<int>(p.cards.size()));
-          if (!gm.fieldCards.empty() && p.HasCardWithType(gm.LedSuit()))
+          if (!gm.fieldCards.empty() && p.HasCardWithType(gm.LedSuit())) {
             ASSERT_EQ(p.cards[i]->type, gm.LedSuit()) << "level " << static_cast<int>(d);
+          }
         }
         const int timeout = p.ai.GetRandomNextCard();
         ASSERT_TRUE(timeout >= 0 && timeout < static_cast<int>(p.cards.size()));
-        if (!gm.fieldCards.empty() && p.HasCardWithType(gm.LedSuit()))
+        if (!gm.fieldCards.empty() && p.HasCardWithType(gm.LedSuit())) {
           ASSERT_EQ(p.cards[timeout]->type, gm.LedSuit());
+        }
         CheckAndPlay(seat, p.ai.getNextCardToPlaceIndex(), "player");
         if (HasFatalFailure()) return;
         seat = (seat + 1) % kSeatCount;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/card_notation.h"
 #include "engine/tests/flow_table_fixture.h"
 
 namespace hokm {
@@ -15,25 +16,35 @@ struct Snapshot {
   GameType gameType = GameType::none;
   CardType hokm = CardType::None;
   bool started = false, finished = false;
-  std::array<std::vector<Card*>, 4> hands;
-  std::vector<Card*> trick;
+  // Cards by suit and number: the snapshot outlives the table it was taken of.
+  std::array<std::vector<CardId>, 4> hands;
+  std::vector<CardId> trick;
 };
 
+std::vector<CardId> Ids(const std::vector<Card*>& cards) {
+  std::vector<CardId> out;
+  for (const Card* c : cards) out.push_back({c->type, c->number});
+  return out;
+}
+
 Snapshot Take(const GameManager& gm) {
-  Snapshot s{gm.team1GameScore, gm.team2GameScore, gm.hokmPlayerNumber,
-             gm.team1Score,     gm.team2Score,     gm.gameType,
-             gm.hokm,           gm.isGameStarted,  gm.isGameFinished};
-  for (int p = 0; p < 4; ++p) s.hands[p] = gm.players[p].cards;
-  s.trick = gm.fieldCards;
+  Snapshot s;
+  s.t1 = gm.team1GameScore;
+  s.t2 = gm.team2GameScore;
+  s.hakem = gm.hokmPlayerNumber;
+  s.tricks1 = gm.team1Score;
+  s.tricks2 = gm.team2Score;
+  s.gameType = gm.gameType;
+  s.hokm = gm.hokm;
+  s.started = gm.isGameStarted;
+  s.finished = gm.isGameFinished;
+  for (int p = 0; p < 4; ++p) s.hands[p] = Ids(gm.players[p].cards);
+  s.trick = Ids(gm.fieldCards);
   return s;
 }
 
-// Cards are compared by suit and number: the two tables have cards of their own.
-bool Same(const Card* a, const Card* b) {
-  return a->type == b->type && a->number == b->number;
-}
-bool Holds(const std::vector<Card*>& list, const Card* c) {
-  return std::any_of(list.begin(), list.end(), [&](const Card* x) { return Same(x, c); });
+bool Holds(const std::vector<CardId>& list, const CardId& c) {
+  return std::find(list.begin(), list.end(), c) != list.end();
 }
 
 struct Coverage {
@@ -97,10 +108,10 @@ void CutAndResume(const TableSettings& settings, uint64_t seed, int cut, Coverag
   ASSERT_LE(r.trick.size(), before.trick.size()) << at;
   EXPECT_GE(r.trick.size() + 1, before.trick.size()) << at;
   if (before.trick.size() == 4) ++cov.fourthCard;
-  for (size_t k = 0; k < r.trick.size(); ++k) EXPECT_TRUE(Same(r.trick[k], before.trick[k])) << at;
+  for (size_t k = 0; k < r.trick.size(); ++k) EXPECT_EQ(r.trick[k], before.trick[k]) << at;
   for (int p = 0; p < 4; ++p) {
-    for (const Card* c : before.hands[p]) EXPECT_TRUE(Holds(r.hands[p], c)) << at;
-    for (const Card* c : r.hands[p])
+    for (const CardId& c : before.hands[p]) EXPECT_TRUE(Holds(r.hands[p], c)) << at;
+    for (const CardId& c : r.hands[p])
       EXPECT_TRUE(Holds(before.hands[p], c) || Holds(before.trick, c)) << at;
   }
   const int beforeTricks = before.tricks1 + before.tricks2;

@@ -136,11 +136,12 @@ TEST_F(MsgBoxTest, AnimatesWhileTheGameIsPausedAndClosesFully) {
 
 TEST_F(MsgBoxTest, BoxForOneMessageIsDestroyedOnClose) {
   auto* once = scene().Add<MsgBox>(scene(), true);
-  once->Show("once");
+  once->animator().Open(0.5);  // a delayed open still pending when the box goes
   ui::Node* root = once->root();
   once->closeMe();
   EXPECT_TRUE(root->destroyed());
-  RunFor(0.1);
+  once->closeMe();  // a second tap in the same frame is harmless
+  RunFor(1);
   EXPECT_EQ(MsgBox::Instance(), box);
 }
 

@@ -66,6 +66,28 @@ SDL_Surface* AsArgb(SDL_Surface* s) {
 }
 }  // namespace
 
+double ImageMismatch(SDL_Surface* reference, SDL_Surface* actual, int channelTolerance) {
+  SDL_Surface* want = AsArgb(reference);
+  SDL_Surface* got = AsArgb(actual);
+  double mismatch = 1;
+  if (want && got && want->w == got->w && want->h == got->h) {
+    const uint32_t background = PixelAt(want, 0, 0);
+    long differing = 0, inked = 0;
+    for (int y = 0; y < want->h; ++y)
+      for (int x = 0; x < want->w; ++x) {
+        const uint32_t a = PixelAt(want, x, y), b = PixelAt(got, x, y);
+        if (ChannelDistance(a, background) > channelTolerance ||
+            ChannelDistance(b, background) > channelTolerance)
+          ++inked;
+        if (ChannelDistance(a, b) > channelTolerance) ++differing;
+      }
+    mismatch = inked ? static_cast<double>(differing) / inked : 0;
+  }
+  SDL_FreeSurface(want);
+  SDL_FreeSurface(got);
+  return mismatch;
+}
+
 GoldenResult CompareWithGolden(SDL_Surface* actual, const std::filesystem::path& golden,
                                double maxMismatch, int channelTolerance) {
   GoldenResult result;
@@ -77,8 +99,10 @@ GoldenResult CompareWithGolden(SDL_Surface* actual, const std::filesystem::path&
                                : std::string("could not write reference: ") + IMG_GetError();
     return result;
   }
-  const std::filesystem::path failed =
-      std::filesystem::current_path() / (golden.stem().string() + ".actual.png");
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hokm-golden";
+  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path failed = folder / (golden.stem().string() + ".actual.png");
   SDL_Surface* loaded = IMG_Load(golden.c_str());
   if (!loaded) {
     IMG_SavePNG(actual, failed.c_str());
@@ -87,33 +111,15 @@ GoldenResult CompareWithGolden(SDL_Surface* actual, const std::filesystem::path&
                      failed.string();
     return result;
   }
-  SDL_Surface* want = AsArgb(loaded);
-  SDL_Surface* got = AsArgb(actual);
+  result.mismatch = ImageMismatch(loaded, actual, channelTolerance);
   SDL_FreeSurface(loaded);
-  if (want->w != got->w || want->h != got->h) {
-    result.message = "size differs from " + golden.string();
-  } else {
-    const uint32_t background = PixelAt(want, 0, 0);
-    long differing = 0, inked = 0;
-    for (int y = 0; y < want->h; ++y)
-      for (int x = 0; x < want->w; ++x) {
-        const uint32_t a = PixelAt(want, x, y), b = PixelAt(got, x, y);
-        if (ChannelDistance(a, background) > channelTolerance ||
-            ChannelDistance(b, background) > channelTolerance)
-          ++inked;
-        if (ChannelDistance(a, b) > channelTolerance) ++differing;
-      }
-    result.mismatch = inked ? static_cast<double>(differing) / inked : 0;
-    result.ok = result.mismatch <= maxMismatch;
-    result.message = "mismatch " + std::to_string(result.mismatch) + " of inked pixels against " +
-                     golden.string();
-  }
+  result.ok = result.mismatch <= maxMismatch;
+  result.message =
+      "mismatch " + std::to_string(result.mismatch) + " of inked pixels against " + golden.string();
   if (!result.ok) {
     IMG_SavePNG(actual, failed.c_str());
     result.message += "; rendering in " + failed.string();
   }
-  SDL_FreeSurface(want);
-  SDL_FreeSurface(got);
   return result;
 }
 

@@ -47,7 +47,11 @@ struct GoldenResult {
 // `maxMismatch` of the pixels that carry ink (differ from the reference's corner colour) in
 // either image, so antialiasing noise passes and letters in a wrong order or shape do not.
 // With HOKM_UPDATE_GOLDEN=1 the rendering becomes the new reference. On a mismatch the
-// rendering is written beside the build as <name>.actual.png for inspection.
+// rendering is written to <temp>/hokm-golden/<name>.actual.png for inspection.
+// Differing pixels / pixels with ink in either image (see CompareWithGolden); 1 when the
+// sizes differ.
+double ImageMismatch(SDL_Surface* reference, SDL_Surface* actual, int channelTolerance = 64);
+
 GoldenResult CompareWithGolden(SDL_Surface* actual, const std::filesystem::path& golden,
                                double maxMismatch = 0.05, int channelTolerance = 64);
 

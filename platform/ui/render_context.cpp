@@ -31,13 +31,17 @@ float RoundedCoverage(float px, float py, int w, int h, int r) {
 }  // namespace
 
 RenderContext::RenderContext(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    turned_ = std::make_unique<TurnedCopies>(renderer_);
   SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(one, nullptr, 0xFFFFFFFFu);
-  white_ = MakeTexture(renderer_, one);
+  white_ = Upload(one);
   SDL_FreeSurface(one);
 }
 
 RenderContext::~RenderContext() {
+  turned_.reset();
   if (white_) SDL_DestroyTexture(white_);
   for (auto& [key, cached] : texts_) SDL_DestroyTexture(cached.text.texture);
   for (auto& [key, texture] : rounded_) SDL_DestroyTexture(texture);
@@ -47,6 +51,17 @@ RenderContext::~RenderContext() {
 
 float RenderContext::PixelScale(const Affine& world) {
   return std::sqrt(std::fabs(world.Determinant()));
+}
+
+SDL_Texture* RenderContext::Upload(SDL_Surface* surface) {
+  SDL_Texture* texture = MakeTexture(renderer_, surface);
+  if (turned_) turned_->Track(texture, surface);
+  return texture;
+}
+
+void RenderContext::Release(SDL_Texture* texture) {
+  if (turned_) turned_->Forget(texture);
+  SDL_DestroyTexture(texture);
 }
 
 void RenderContext::DrawTexture(SDL_Texture* texture, const Affine& world, LocalRect rect,
@@ -64,10 +79,13 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const Affine& world, Local
   const double angle = std::atan2(ex.y, ex.x) * kRadToDeg;
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * color.a));
-  if (std::fabs(angle) < 0.01)
+  if (std::fabs(angle) < 0.01) {
     SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
-  else
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    return;
+  }
+  const uint8_t a8 = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * color.a);
+  if (turned_ && turned_->Draw(texture, centre, w, h, angle, color, a8)) return;
+  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
 }
 
 void RenderContext::DrawRect(const Affine& world, LocalRect rect, Color color, float alpha) {
@@ -88,7 +106,7 @@ SDL_Texture* RenderContext::RoundedTexture(int w, int h, int radius) {
   auto key = std::make_tuple(w, h, radius);
   if (auto it = rounded_.find(key); it != rounded_.end()) return it->second;
   if (rounded_.size() >= kMaxRounded) {
-    for (auto& [k, texture] : rounded_) SDL_DestroyTexture(texture);
+    for (auto& [k, texture] : rounded_) Release(texture);
     rounded_.clear();
   }
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -100,7 +118,7 @@ SDL_Texture* RenderContext::RoundedTexture(int w, int h, int radius) {
       pixels[y * surface->pitch / 4 + x] =
           (static_cast<uint32_t>(c * 255.0f + 0.5f) << 24) | 0xFFFFFF;
     }
-  SDL_Texture* texture = MakeTexture(renderer_, surface);
+  SDL_Texture* texture = Upload(surface);
   SDL_FreeSurface(surface);
   rounded_[key] = texture;
   return texture;
@@ -142,7 +160,7 @@ RenderContext::TextTexture RenderContext::Text(const std::string& utf8, int pixe
   if (!text) return {};
   SDL_Surface* surface = text->Render(utf8, pixelSize, wrapWidth, align);
   if (!surface) return {};
-  TextTexture made{MakeTexture(renderer_, surface), surface->w, surface->h};
+  TextTexture made{Upload(surface), surface->w, surface->h};
   SDL_FreeSurface(surface);
   if (!made.texture) return {};
   Evict();
@@ -154,7 +172,7 @@ RenderContext::TextTexture RenderContext::Text(const std::string& utf8, int pixe
 void RenderContext::Evict() {
   while (texts_.size() >= kMaxTexts) {
     auto it = texts_.find(textLru_.back());
-    SDL_DestroyTexture(it->second.text.texture);
+    Release(it->second.text.texture);
     texts_.erase(it);
     textLru_.pop_back();
   }
@@ -164,8 +182,10 @@ SDL_Texture* RenderContext::Image(const std::string& name) {
   if (auto it = images_.find(name); it != images_.end()) return it->second;
   SDL_Texture* texture = nullptr;
   if (auto file = Resources::Instance().FindFile(name)) {
-    texture = IMG_LoadTexture(renderer_, file->c_str());
-    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (SDL_Surface* surface = IMG_Load(file->c_str())) {
+      texture = Upload(surface);
+      SDL_FreeSurface(surface);
+    }
   }
   if (!texture) Log("Image not found: " + name);
   images_[name] = texture;
@@ -174,7 +194,7 @@ SDL_Texture* RenderContext::Image(const std::string& name) {
 
 SDL_Texture* RenderContext::TextureFromSurface(const std::string& key, SDL_Surface* surface) {
   if (auto it = images_.find(key); it != images_.end()) return it->second;
-  SDL_Texture* texture = surface ? MakeTexture(renderer_, surface) : nullptr;
+  SDL_Texture* texture = surface ? Upload(surface) : nullptr;
   images_[key] = texture;
   return texture;
 }

@@ -3,6 +3,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 
 #include "platform/ui/geometry.h"
 #include "platform/ui/text_renderer.h"
+#include "platform/ui/turned_copies.h"
 
 namespace hokm::ui {
 
@@ -63,8 +65,12 @@ class RenderContext {
   };
   SDL_Texture* RoundedTexture(int w, int h, int radius);
   void Evict();
+  // Textures made here; with the software renderer their pixels are kept for turned copies.
+  SDL_Texture* Upload(SDL_Surface* surface);
+  void Release(SDL_Texture* texture);
 
   SDL_Renderer* renderer_;
+  std::unique_ptr<TurnedCopies> turned_;  // software renderer only
   SDL_Texture* white_ = nullptr;
   std::map<TextKey, CachedText> texts_;
   std::list<TextKey> textLru_;

@@ -40,6 +40,33 @@ TEST_P(LoopTest, NonRequestsAndUnreadableTextsAreIgnored) {
   EXPECT_TRUE(client.connected());
 }
 
+TEST_P(LoopTest, MalformedRequestsOfEveryCodeLeaveTheServerServing) {
+  StartServer();
+  TestClient& client = Connect();
+  DeviceLogin(client, "fuzzer");  // so that handlers needing an account get past that check
+  const std::string payloads[] = {
+      "",
+      "{}",
+      "not json",
+      "[]",
+      R"({"userId":5})",
+      R"({"scriptData":"{\"extrInt\":\"many\"}"})",
+      R"({"scriptData":"not a record"})",
+      R"({"coincount":99999999999})",
+      std::string(9000, '{'),
+  };
+  for (int code = 0; code <= 80; ++code) {
+    if (code == static_cast<int>(OPCODES::Down_Server)) continue;
+    for (const std::string& data : payloads) {
+      client.SendText(static_cast<OPCODES>(code), data);
+    }
+    PumpOnce();
+  }
+  Sync(client);
+  EXPECT_TRUE(client.connected());
+  EXPECT_FALSE(server_->downServer());
+}
+
 TEST_P(LoopTest, ConnectionsComeAndGoAndTheCounterFollows) {
   StartServer();
   EXPECT_EQ(OnlineUsers(), 0);
@@ -128,7 +155,7 @@ TEST_P(LoopTest, PortInUseIsLoggedAndNothingIsServed) {
   EXPECT_TRUE(log.Contains("Faild To Bind To Port " + std::to_string(server_->port())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, LoopTest, ::testing::Values(Backend::kSqlite), BackendName);
+INSTANTIATE_TEST_SUITE_P(Embedded, LoopTest, ::testing::Values(Backend::kSqlite), BackendName);
 
 }  // namespace
 }  // namespace hokm::server::testing

@@ -1,4 +1,9 @@
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+
+#include "platform/ui/image.h"
+#include "platform/ui/resources.h"
+#include "testing/temp_dir.h"
 
 #include "platform/ui/input_field.h"
 #include "platform/ui/offscreen_canvas.h"
@@ -79,6 +84,27 @@ TEST(RadialFillTest, FillsClockwiseFromTheTop) {
   EXPECT_TRUE(red(70, 30));
   EXPECT_FALSE(red(30, 30));
   EXPECT_FALSE(red(70, 70));
+}
+
+TEST(ImageTest, LoadsPicturesThroughTheResourceLookupAndReportsMissingOnes) {
+  hokm::testing::TempDir dir;
+  SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(red, nullptr, 0xFFFF0000u);
+  ASSERT_EQ(IMG_SavePNG(red, (dir.path() / "red.png").c_str()), 0);
+  SDL_FreeSurface(red);
+  Resources::Instance().AddSearchFolder(dir.path());
+  OffscreenCanvas canvas(40, 40);
+  Node root;
+  auto* picture = root.Make<Image>("picture", "red.png");
+  picture->position = {20, 20};
+  picture->size = {20, 20};
+  auto* missing = root.Make<Image>("missing", "nowhere.png");
+  missing->size = {10, 10};
+  hokm::testing::LogCapture log;
+  SDL_Surface* s = canvas.Render(root, {0, 0, 0, 255});
+  const uint32_t centre = static_cast<uint32_t*>(s->pixels)[20 * s->pitch / 4 + 20];
+  EXPECT_EQ(centre & 0xFFFFFF, 0xFF0000u);
+  EXPECT_TRUE(log.Contains("Image not found: nowhere.png"));
 }
 
 }  // namespace
