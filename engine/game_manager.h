@@ -212,6 +212,8 @@ class GameManager {
   std::vector<std::string> namePool_;
   std::optional<PlayRecordChange> fourthCard_;  // saved with the trick it completes
   std::optional<bool> pendingHokmLazem_;        // saved with the card it led to
+  bool undealtStored_ = false;  // the save holds an undealt table written by this table
+  bool recordStored_ = false;   // this table has stored a full record of play once
   std::array<RoutineHandle, 4> turnTimers_{};
   TimerHandle resultHide_{};
   std::vector<Card*> trickScratch_;

@@ -34,22 +34,29 @@ void GameManager::LinkComputerPlayers() {
 
 // The stored state of a hand that is about to be dealt: no cards anywhere and a fresh
 // record of play. A match left before the deal ends resumes by dealing this hand anew.
+// While the table lives it is the only writer of these entries, so after its first hand it
+// leaves alone what it knows is stored already: the undealt table a won hand left, and the
+// void flags it never set.
 void GameManager::SaveHandStart() {
   DataBaseHandler* save = Save();
   if (!save) return;
   auto step = save->BeginStep();
-  save->ResetFieldCards();
-  save->ResetHandCards();
-  static const std::vector<Card*> kEmpty;
-  for (int s = 0; s < kSeatCount; ++s) save->SetHandCards(kEmpty, s);
+  if (!undealtStored_) {
+    save->ResetFieldCards();
+    save->ResetHandCards();
+    static const std::vector<Card*> kEmpty;
+    for (int s = 0; s < kSeatCount; ++s) save->SetHandCards(kEmpty, s);
+    save->SetScore(0, 0);
+  }
   for (int suit = 0; suit < kSuitCount; ++suit) {
     save->SetMaxOfCards(suit, 12);
     save->SetTypesGone(suit, 0);
-    for (int p = 0; p < kSeatCount; ++p) save->SetNadare(suit, p, false);
+    for (int p = 0; p < kSeatCount; ++p)
+      if (!recordStored_ || players[p].nadare[suit]) save->SetNadare(suit, p, false);
   }
   save->SetAIHokmLazem(false);
   save->SetDifficulity(settings.gameDifficulty);
-  save->SetScore(0, 0);
+  recordStored_ = true;
 }
 
 Routine GameManager::IStartGame() {
@@ -58,11 +65,11 @@ Routine GameManager::IStartGame() {
   SetTurnMarker(hokmPlayerNumber);
   Raise(TableEvent::kCrownParticle, hokmPlayerNumber);
 
+  SaveHandStart();  // before the reset: it reads which void flags were stored
   ResetPlayRecord();
   for (Player& p : players) p.ai.hokmlazem = false;
   fourthCard_.reset();
   pendingHokmLazem_.reset();
-  SaveHandStart();
   LinkComputerPlayers();
 
   isGameFinished = false;
@@ -90,6 +97,7 @@ Routine GameManager::IStartGame() {
     for (int s = 0; s < kSeatCount; ++s) save->SetHandCards(players[s].cards, s);
     save->SetCurrentPlayer(currentPlayerNumber);
     save->SetResumeOn();
+    undealtStored_ = false;
   }
   isGameStarted = true;
   GiveTurn();

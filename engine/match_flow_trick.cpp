@@ -116,6 +116,7 @@ void GameManager::SaveHandWon(bool matchOver) {
   static const std::vector<Card*> kEmpty;
   for (int s = 0; s < kSeatCount; ++s) save->SetHandCards(kEmpty, s);
   save->SetScore(0, 0);
+  undealtStored_ = true;
   fourthCard_.reset();
   pendingHokmLazem_.reset();
   if (matchOver) save->SetResumeOff();
