@@ -9,8 +9,9 @@ namespace hokm {
 
 class GameManager;
 
-// One seat: its hand in display order, the won pile laid out on resume, what it has shown
-// to be void of, and its computer player.
+// One seat: its hand in display order, its team's won pile (seat 0 holds team 1's, seat 1
+// team 2's; kept during play and rebuilt on resume), what it has shown to be void of, and its
+// computer player.
 class Player {
  public:
   int id = 0;

@@ -17,6 +17,12 @@ void ApplyConnectingOptions(ENetPeer* peer, const TransportOptions& options);
 // Heartbeat and disconnect time-out, set on the connect event.
 void ApplyConnectedOptions(ENetPeer* peer, const TransportOptions& options);
 
+// Gives the host's socket the configured buffer sizes (nothing when the option is 0); logs when
+// the system grants less than asked.
+void ApplySocketBuffers(ENetHost* host, const TransportOptions& options);
+// The receive buffer the system granted the host's socket, in bytes.
+std::size_t SocketReceiveBufferBytes(ENetHost* host);
+
 // Sends one payload on a connected peer; refuses (and logs) payloads over the cap.
 bool SendOnPeer(ENetPeer* peer, Channel channel, std::string_view payload,
                 const TransportOptions& options);

@@ -38,6 +38,10 @@ struct TransportOptions {
   std::uint32_t timeoutMaximumMs = 0;
   // Server only: how many connections may be open at once (ENet's ceiling is 4095).
   std::size_t maxPeers = 4095;
+  // Receive and send buffer of the host's UDP socket, in bytes; 0 keeps ENet's 256 KiB. Every
+  // connection shares the one socket, so a busy server needs room for the datagrams that arrive
+  // while a frame is working. The system caps the size (net.core.rmem_max / wmem_max).
+  std::size_t socketBufferBytes = 0;
 };
 
 enum class NetEventKind { kConnect, kData, kDisconnect };
