@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "protocol/utf8.h"
+
 namespace hokm::protocol::json {
 namespace {
 
@@ -111,9 +113,7 @@ char* WriteQuotesAndBackslashes(char* write, uint64_t word, uint64_t flags) {
   return write + 8 + CountFlags(flags);
 }
 
-}  // namespace
-
-size_t EscapedLength(std::string_view text) {
+size_t EscapedLengthOfValid(std::string_view text) {
   size_t length = 0;
   const char* read = text.data();
   const char* end = read + text.size();
@@ -130,7 +130,7 @@ size_t EscapedLength(std::string_view text) {
   return length;
 }
 
-void AppendString(std::string& out, std::string_view text) {
+void AppendValidString(std::string& out, std::string_view text) {
   // One pass, no counting first: the buffer is sized for the usual expansion and grown in the
   // rare case a text escapes more (a word never needs more than kWordRoom).
   constexpr size_t kWordRoom = 8 * 6 + sizeof(Replacement::bytes);
@@ -166,6 +166,21 @@ void AppendString(std::string& out, std::string_view text) {
   for (; read < end; ++read) write = WriteByte(write, *read);
   *write++ = '"';
   out.resize(static_cast<size_t>(write - base));
+}
+
+}  // namespace
+
+size_t EscapedLength(std::string_view text) {
+  if (utf8::IsValid(text)) return EscapedLengthOfValid(text);
+  return EscapedLengthOfValid(utf8::Repaired(text));
+}
+
+void AppendString(std::string& out, std::string_view text) {
+  if (utf8::IsValid(text)) {
+    AppendValidString(out, text);
+  } else {
+    AppendValidString(out, utf8::Repaired(text));
+  }
 }
 
 void AppendInt(std::string& out, int64_t value) {

@@ -1,7 +1,9 @@
 #pragma once
 // Writes records as JSON straight from their declaration into a text buffer: keys in declared
 // order, every field written, enumerations as integers, text raw UTF-8 with only the characters
-// JSON requires escaped (quote, backslash, control characters).
+// JSON requires escaped (quote, backslash, control characters). A text that is not well-formed
+// UTF-8 is written with each broken sequence replaced by U+FFFD (see utf8.h), so that what goes
+// on the wire is always readable.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +15,7 @@ namespace hokm::protocol {
 namespace json {
 // Appends `text` as a JSON string, quotes included.
 void AppendString(std::string& out, std::string_view text);
-// Number of characters `text` takes inside a JSON string, quotes excluded.
+// Number of bytes `text` takes inside a JSON string as AppendString writes it, quotes excluded.
 size_t EscapedLength(std::string_view text);
 void AppendInt(std::string& out, int64_t value);
 void AppendDouble(std::string& out, double value);

@@ -4,7 +4,8 @@
 // Every record of the wire (and of the stores) is a plain struct with public fields and default
 // member initialisers, followed by one HOKM_RECORD(...) line that lists its fields in declared
 // order. That list is the only place a record's keys and their order are written down: the JSON
-// writer and reader (json.h) and the document mapping of the stores are all driven by it.
+// writer and reader (json_writer.h, json_reader.h) and the document mapping of the stores are all
+// driven by it.
 //
 //   struct Extradata_Leader {
 //     int32_t avatar = 0;

@@ -3,14 +3,19 @@
 #include <random>
 #include <string>
 
+#include "protocol/json_reader.h"
 #include "protocol/json_writer.h"
+#include "protocol/records/account.h"
+#include "protocol/utf8.h"
 
 namespace hokm::protocol {
 namespace {
 
 // Byte by byte, straight from the JSON grammar: the writer's word-at-a-time paths must agree.
-std::string ReferenceEscape(std::string_view text) {
+// Broken UTF-8 is repaired first (checked on its own below).
+std::string ReferenceEscape(std::string_view raw) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const std::string text = utf8::Repaired(raw);
   std::string out = "\"";
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
@@ -79,6 +84,53 @@ TEST(WireJsonWriter, LongTextsThatGrowPastTheFirstGuess) {
     json::AppendString(out, text);
     EXPECT_EQ(out, ReferenceEscape(text));
   }
+}
+
+TEST(WireJsonWriter, BrokenUtf8IsRepairedNotSentAsIs) {
+  const std::string_view kFix = "\xEF\xBF\xBD";  // U+FFFD
+  const auto fix = [&](int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += kFix;
+    return out;
+  };
+  const std::pair<std::string_view, std::string> cases[] = {
+      {"تست 😀 é", "تست 😀 é"},            // well-formed: untouched
+      {"\xff", fix(1)},                  // a byte that begins nothing
+      {"علی\xd8", "علی" + fix(1)},       // a name cut inside a character
+      {"\xd8\xaax\xd8", "تx" + fix(1)},  // after a whole character
+      {"\xf0\x9f\x98x", fix(1) + "x"},   // a cut emoji is one character lost
+      {"\xc0\xaf", fix(2)},              // overlong form
+      {"\xed\xa0\x80", fix(3)},          // a surrogate
+      {"\xf4\x90\x80\x80", fix(4)},      // past U+10FFFF
+      {"\xe2\x82", fix(1)},              // cut at the end of the text
+      {"a\x80\x80"
+       "b",
+       "a" + fix(2) + "b"},  // stray continuation bytes
+  };
+  for (const auto& [raw, repaired] : cases) {
+    EXPECT_EQ(utf8::Repaired(raw), repaired) << raw;
+    EXPECT_EQ(utf8::IsValid(raw), raw == repaired) << raw;
+  }
+
+  // Whatever the bytes, the result is well-formed, and repairing it again changes nothing.
+  std::mt19937 random(11);
+  for (int round = 0; round < 2000; ++round) {
+    std::string raw(random() % 24, '\0');
+    for (char& c : raw) c = static_cast<char>(0x70 + random() % 0x90);  // mostly non-ASCII
+    const std::string repaired = utf8::Repaired(raw);
+    ASSERT_TRUE(utf8::IsValid(repaired)) << round;
+    ASSERT_EQ(utf8::Repaired(repaired), repaired) << round;
+  }
+
+  // The record stays readable and keeps everything that was well-formed.
+  ScriptData data;
+  data.extraString = "لیگ\xd8";
+  data.level = 3;
+  const auto back = FromJson<ScriptData>(ToJson(data));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->extraString, "لیگ" + fix(1));
+  EXPECT_EQ(back->level, 3);
+  EXPECT_EQ(json::EscapedLength(data.extraString), back->extraString.size());
 }
 
 TEST(WireJsonWriter, NumbersAreWrittenExactly) {

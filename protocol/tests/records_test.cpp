@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "protocol/records.h"
@@ -16,6 +17,9 @@ struct RecordCase {
   // Reads `text` and writes the record again; "<none>" when it cannot be read.
   std::function<std::string(std::string_view)> readAndWrite;
   std::function<bool()> filledRoundTrip;
+  // The keys of the 64-bit integer fields, space-separated (the golden texts cannot tell them
+  // from 32-bit ones: both write 0).
+  std::function<std::string()> wideKeys;
 };
 
 // Gives every field a value different from its default, so that a field the reader maps to the
@@ -55,7 +59,9 @@ void Fill(T& record, int seed) {
 
 template <typename T>
 RecordCase Case(std::string_view golden) {
-  return {RecordName<T>(), golden, [] { return ToJson(T{}); },
+  return {RecordName<T>(),
+          golden,
+          [] { return ToJson(T{}); },
           [](std::string_view text) {
             const auto record = FromJson<T>(text);
             return record ? ToJson(*record) : std::string("<none>");
@@ -65,6 +71,14 @@ RecordCase Case(std::string_view golden) {
             Fill(record, 0);
             const auto back = FromJson<T>(ToJson(record));
             return back && *back == record && !(record == T{});
+          },
+          [] {
+            const T record{};
+            std::string keys;
+            ForEachField(record, [&](std::string_view key, FieldKind kind, const auto&) {
+              if (kind == FieldKind::Int64) keys += std::string(key) + " ";
+            });
+            return keys;
           }};
 }
 
@@ -116,6 +130,22 @@ TEST(WireRecords, EveryFieldSurvivesARoundTrip) {
   for (const RecordCase& c : AllRecords()) {
     EXPECT_TRUE(c.filledRoundTrip()) << c.name;
   }
+}
+
+TEST(WireRecords, OnlyTheMillisecondTimesAre64Bit) {
+  const std::map<std::string_view, std::string> wide = {
+      {"Model_Users", "lastSpin lastfreecoin "},
+      {"ServerClock", "now lastspin "},
+  };
+  for (const RecordCase& c : AllRecords()) {
+    const auto it = wide.find(c.name);
+    EXPECT_EQ(c.wideKeys(), it == wide.end() ? "" : it->second) << c.name;
+  }
+  // A time past 2^32 ms (every time since 1970-02) reads; the same value in a 32-bit field
+  // makes the record unreadable instead of wrapping.
+  EXPECT_EQ(FromJson<Model_Users>(R"({"lastfreecoin":1766440554123})")->lastfreecoin,
+            1766440554123);
+  EXPECT_FALSE(FromJson<Model_Users>(R"({"freecoinCount":1766440554123})"));
 }
 
 TEST(WireRecords, SingleMissingKeysTakeTheirOwnDefaults) {
