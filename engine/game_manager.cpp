@@ -38,6 +38,8 @@ GameManager::GameManager(Scheduler& sched, Random& random, TableSettings tableSe
     players[s].ai.opponents = {&players[FirstOpponentOf(s)], &players[SecondOpponentOf(s)]};
   }
   hokmPlayer = currentPlayer = &players[0];
+  state.fieldIndex = settings.currentField;
+  state.keepAwake = true;
   gInstance = this;
 }
 

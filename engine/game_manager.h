@@ -180,6 +180,7 @@ class GameManager {
   void GiveTurn();
   void SaveHandStart();
   Routine DealCards(int from, int to);
+  Routine NewMatch();
   Routine HakemSearch();
   Routine WaitForTrump();
   Routine Resume();

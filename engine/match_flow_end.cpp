@@ -34,6 +34,7 @@ void GameManager::EndMatch() {
 
 void GameManager::ShowGameover(const std::string& text, bool win, bool disconnected) {
   isGameEnded = true;
+  isOurTurn = false;  // also when shown in the middle of a hand (a lost connection)
   GameoverState& g = state.gameover;
   g.online = settings.isOnline || settings.isRobot;
   g.win = win;

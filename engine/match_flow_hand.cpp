@@ -145,7 +145,9 @@ Routine GameManager::WaitForTrump() {
 }
 
 // The current seat may play: seat 0's player through the table input, a computer seat at
-// once.
+// once. Robot games restart the turn timers here, where the turn is really given: the first
+// lead of a hand is timed too, and after a trick the winner gets the full time rather than
+// the seat after the trick's last card.
 void GameManager::GiveTurn() {
   SetTurnMarker(currentPlayerNumber);
   if (settings.isRobot)

@@ -22,11 +22,7 @@ Routine GameManager::Resume() {
   if (!saved) {
     // Checked by HasResume a moment ago; start a new match rather than sit at an empty table.
     Log("Saved game could not be restored, starting a new match");
-    ChooseNames();
-    ShuffelCards();
-    StackDeck();
-    co_await WaitForSeconds{1.0};
-    co_await HakemSearch();
+    co_await NewMatch();
     co_return;
   }
   team1GameScore = saved->result[0];

@@ -26,7 +26,6 @@ std::string GameManager::ScoreText(int team1, int team2) {
 }
 
 void GameManager::StartScene() {
-  state.fieldIndex = settings.currentField;
   if (ads->IsBannerLoaded()) {
     ads->ShowBanner();
     scheduler->Invoke([this] { ads->ShowBanner(); }, 1.0, TimeKind::kGame, owner);
@@ -68,8 +67,12 @@ Routine GameManager::IStartGameFirst() {
     co_await Resume();
     co_return;
   }
-  ChooseNames();
+  co_await NewMatch();
+}
 
+// Names for the computer seats, a fresh deck and the search for the first hakem.
+Routine GameManager::NewMatch() {
+  ChooseNames();
   state.hokmImage = false;
   Raise(TableEvent::kTrumpImage, -1);
   isGameStarted = false;

@@ -81,6 +81,9 @@ void GameManager::SaveTrickWon(int team) {
 // A team has 7 tricks: score it, pass the hakem on, and clear the table after a pause.
 Routine GameManager::EndHand(int team) {
   isGameFinished = true;
+  // Seat 0 may still hold the turn of the last trick: without this its cards could be
+  // dropped in the pause before the next deal, or behind the end-of-match screen.
+  isOurTurn = false;
   const HandScore score = ScoreHand(team1Score, team2Score, hokmPlayerNumber);
   ++stats.hands;
   if (score.points >= 2) ++stats.kots;

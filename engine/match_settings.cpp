@@ -28,7 +28,12 @@ AIDiff SeatDifficulty(int gameDifficulty, int seat) {
 
 GsettingCntrl::GsettingCntrl(MatchChoice& choice, GsettingHooks hooks)
     : choice_(choice), hooks_(std::move(hooks)) {
+  if (hooks_.addLangListener) langListener_ = hooks_.addLangListener([this] { UpdateLang(); });
   UpdateLang();
+}
+
+GsettingCntrl::~GsettingCntrl() {
+  if (langListener_ && hooks_.removeLangListener) hooks_.removeLangListener(*langListener_);
 }
 
 const std::string& GsettingCntrl::SakhtiLabel(int index, bool farsi) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/ad_service.h"
@@ -35,13 +37,20 @@ struct GsettingHooks {
   std::function<void()> discardSavedGame;  // turn the saved offline match off
   std::function<void()> fadeToGame;        // fade to the scene "Game"
   AdService* ads = nullptr;
+  // The language-changed event: adding a listener returns its id for the removal.
+  std::function<uint64_t(std::function<void()>)> addLangListener;
+  std::function<void(uint64_t)> removeLangListener;
 };
 
 // The model of the offline match settings screen: labels, button states and the values it
 // sets. The screen draws these fields and forwards its buttons here.
 class GsettingCntrl {
  public:
+  // Follows language changes for as long as it lives.
   GsettingCntrl(MatchChoice& choice, GsettingHooks hooks);
+  ~GsettingCntrl();
+  GsettingCntrl(const GsettingCntrl&) = delete;
+  GsettingCntrl& operator=(const GsettingCntrl&) = delete;
 
   std::string txtdast, txtsakhti;
   bool btnsakhtinext = true, btnsakhtiprev = false, btndastnext = true, btndastprev = false;
@@ -71,6 +80,7 @@ class GsettingCntrl {
 
   MatchChoice& choice_;
   GsettingHooks hooks_;
+  std::optional<uint64_t> langListener_;
 };
 
 }  // namespace hokm

@@ -55,7 +55,8 @@ struct MatchOutcome {
 struct TableState {
   std::array<ProfileState, 4> profiles;
   HeaderState header;
-  int fieldIndex = 0;  // table background
+  int fieldIndex = 0;      // table background
+  bool keepAwake = false;  // the screen must not sleep while the table is open
 
   // Trump picture: hidden, or choice 0..6 shown at hokmPlace.
   bool hokmImage = false;

@@ -9,7 +9,6 @@
 #include "platform/runtime/log.h"
 #include "protocol/transport.h"
 #include "server/database_setup.h"
-#include "server/socket_buffers.h"
 
 namespace hokm::server {
 
@@ -19,8 +18,9 @@ using protocol::Packet;
 namespace {
 
 constexpr int kFramesPerSecond = 500;
-// About a second of datagrams from 4 000 busy clients.
-constexpr int kSocketBufferBytes = 8 << 20;
+// Room for the datagrams thousands of clients send while a frame is busy (the system's usual
+// ceiling, net.core.rmem_max, must allow it).
+constexpr std::size_t kSocketBufferBytes = 4 << 20;
 
 int WaitMilliseconds(double seconds) {
   if (seconds <= 0) return 0;
@@ -43,6 +43,7 @@ net::TransportOptions ServerTransportOptions() {
   options.disconnectMs = enet.disconnectMs;
   options.pingIntervalMs = enet.pingIntervalMs;
   options.maxPeers = 4095;
+  options.socketBufferBytes = kSocketBufferBytes;
   return options;
 }
 
@@ -100,7 +101,6 @@ void GameServer::Bind() {
     Log("Faild To Bind To Port " + std::to_string(port));
     return;
   }
-  EnlargeSocketBuffers(transport_.port(), kSocketBufferBytes);
   Log("Server Started!");
   Log("Serving on UDP port " + std::to_string(transport_.port()) + ", " + DescribeForLog(config_));
 }
@@ -130,19 +130,44 @@ void GameServer::RequestDownServer(const Packet& packet) {
 
 void GameServer::RunOnce(double maxWaitSeconds) {
   const double wait = loop_.IdleWait(maxWaitSeconds);
-  if (downServer_ || !transport_.listening()) {
+  const bool serving = !downServer_ && transport_.listening();
+  std::vector<net::NetEvent> events;
+  if (serving) {
+    events = transport_.Service(WaitMilliseconds(wait));
+  } else if (wait > 0) {
     // Silent (or never bound): the transport is left alone, timed work still runs.
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-    loop_.Step();
-    return;
+    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
-  std::vector<net::NetEvent> events = transport_.Service(WaitMilliseconds(wait));
+  BeginFrame(/*batch=*/!events.empty());
   loop_.Step();
   for (net::NetEvent& event : events) {
     if (downServer_) break;
     HandleEvent(event);
   }
-  transport_.Flush();
+  EndFrame();
+  if (serving) transport_.Flush();
+}
+
+// A frame's requests share one commit, and their replies wait for it: a reply is only sent for
+// a write that is on disk, and one commit per frame instead of per request is what lets the
+// store keep up with thousands of sign-ins a second.
+void GameServer::BeginFrame(bool batch) {
+  inFrame_ = true;
+  batched_ = batch && db_ && db_->BeginBatch().ok();
+}
+
+void GameServer::EndFrame() {
+  inFrame_ = false;
+  if (batched_) {
+    batched_ = false;
+    if (!db_->CommitBatch().ok()) {
+      // The store has logged why; none of the frame's writes is kept, so nothing is confirmed.
+      Log("Commit Failed, Replies Dropped: " + std::to_string(pending_.size()));
+      pending_.clear();
+    }
+  }
+  for (PendingSend& send : pending_) transport_.Send(send.connection, send.channel, send.payload);
+  pending_.clear();
 }
 
 void GameServer::Run(const std::atomic<bool>& stop) {
@@ -172,6 +197,8 @@ void GameServer::OnConnect(int connection) {
 
 void GameServer::OnDisconnect(int connection) {
   if (!connections_.Contains(connection)) return;
+  // ENet may give the id to a new client later in this frame: held replies must not reach it.
+  std::erase_if(pending_, [&](const PendingSend& send) { return send.connection == connection; });
   Log("User DisConnected..." + std::to_string(connection));
   for (auto& hook : disconnectHooks_) {
     // A failing hook must not keep the account signed in or the connection listed.
@@ -191,13 +218,20 @@ void GameServer::AddDisconnectHook(std::function<void(int)> hook) {
 }
 
 void GameServer::Send(int connection, const Packet& packet, bool reliable) {
-  transport_.Send(connection, reliable ? net::Channel::kReliable : net::Channel::kUnreliable,
-                  protocol::ToJson(packet));
+  Queue(connection, reliable, protocol::ToJson(packet));
 }
 
 void GameServer::SendRT(int connection, const protocol::PacketRT& packet, bool reliable) {
-  transport_.Send(connection, reliable ? net::Channel::kReliable : net::Channel::kUnreliable,
-                  protocol::ToJson(packet));
+  Queue(connection, reliable, protocol::ToJson(packet));
+}
+
+void GameServer::Queue(int connection, bool reliable, std::string payload) {
+  const net::Channel channel = reliable ? net::Channel::kReliable : net::Channel::kUnreliable;
+  if (inFrame_) {
+    pending_.push_back({connection, channel, std::move(payload)});
+  } else {
+    transport_.Send(connection, channel, payload);
+  }
 }
 
 }  // namespace hokm::server

@@ -1,7 +1,7 @@
 #pragma once
 // The server process: the frame loop, the UDP transport, the connection registry and the
-// dispatch of requests to their handlers. One thread; each request is handled to the end, its
-// writes committed, before its reply is sent.
+// dispatch of requests to their handlers. One thread; each request is handled to the end, and
+// the writes of a frame's requests are committed before any of the frame's replies is sent.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -72,6 +72,16 @@ class GameServer final : public Outbox {
   void OnConnect(int connection);
   void OnDisconnect(int connection);
   void RequestDownServer(const protocol::Packet& packet);
+  void BeginFrame(bool batch);
+  void EndFrame();
+  void Queue(int connection, bool reliable, std::string payload);
+
+  // A reply held until its frame's writes are committed.
+  struct PendingSend {
+    int connection;
+    net::Channel channel;
+    std::string payload;
+  };
 
   ServerConfig config_;
   WallClock clock_;
@@ -92,6 +102,9 @@ class GameServer final : public Outbox {
   std::unique_ptr<CoinHandlers> coins_;
   std::vector<std::function<void(int)>> disconnectHooks_;
   bool downServer_ = false;
+  bool inFrame_ = false;
+  bool batched_ = false;
+  std::vector<PendingSend> pending_;
 };
 
 // The transport settings of the server's side of the protocol.

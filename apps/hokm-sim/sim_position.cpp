@@ -83,6 +83,8 @@ Answer SetUpPosition(GameManager& gm, const Json& in, int& seat) {
       c->player = &gm.players[s];
       c->isActive = true;
     }
+    // The table keeps every hand sorted and the computer player reads it in that order.
+    gm.SortHand(gm.players[s]);
   }
   gm.fieldCards.clear();
   if (!TakeCards(gm, in.value("trick", Json::array()), used, gm.fieldCards, &why))

@@ -145,6 +145,24 @@ void BM_NewDeviceSignIn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// New-device sign-ins as the server makes them under load: ten to a batch, one commit each, as
+// in one frame at 5 000 sign-ins a second.
+void BM_NewDeviceSignInBatched(benchmark::State& state) {
+  constexpr int kPerBatch = 10;
+  Fixture& f = Shared(Sync(state));
+  for (auto _ : state) {
+    f.store->BeginBatch();
+    for (int i = 0; i < kPerBatch; ++i) {
+      Document account = Account(f.next++);
+      auto found =
+          f.store->FindFirst("UserAccounts", Filter::Eq("deviceId", account.GetString("deviceId")));
+      if (!found.value) f.store->Insert("UserAccounts", account);
+    }
+    if (!f.store->CommitBatch().ok()) state.SkipWithError("commit failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kPerBatch);
+}
+
 // Argument: 0 = synchronous=NORMAL (default), 1 = FULL. Rates are per wall-clock second: the
 // server waits for each commit.
 BENCHMARK(BM_FindByDevice)->Arg(0)->UseRealTime();
@@ -152,6 +170,7 @@ BENCHMARK(BM_Insert)->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_ReplaceByUserId)->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_DeviceSignIn)->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_NewDeviceSignIn)->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_NewDeviceSignInBatched)->Arg(0)->Arg(1)->UseRealTime();
 
 }  // namespace
 }  // namespace hokm::store

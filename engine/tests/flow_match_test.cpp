@@ -57,6 +57,32 @@ TEST(FlowMatchTest, WholeMatchesEndOnThePointsPlayed) {
   }
 }
 
+// The background and the screen's keep-awake come with the table's creation, the speed of
+// the card moves with the scene's start (robot and online games ignore the fast choice).
+TEST(FlowMatchTest, BackgroundAtCreationAndSpeedAtSceneStart) {
+  const struct {
+    bool online, robot, fast;
+    float speed;
+  } rows[] = {{false, false, false, 0.55f},
+              {false, false, true, 0.3f},
+              {true, true, true, 0.55f},
+              {true, false, true, 0.55f}};
+  for (const auto& r : rows) {
+    TableSettings s;
+    s.isOnline = r.online;
+    s.isRobot = r.robot;
+    s.isFast = r.fast;
+    s.currentField = 2;
+    HeadlessTable t(1, s);
+    EXPECT_EQ(GameManager::Instance(), t.gm.get());
+    EXPECT_EQ(t.gm->state.fieldIndex, 2);
+    EXPECT_TRUE(t.gm->state.keepAwake);
+    EXPECT_FLOAT_EQ(t.gm->speedmultiplier, 1.0f);
+    t.gm->StartScene();
+    EXPECT_FLOAT_EQ(t.gm->speedmultiplier, r.speed) << r.online << r.robot << r.fast;
+  }
+}
+
 TEST(FlowMatchTest, BannerAdIsShownAtStartAndHiddenAtTheEnd) {
   struct Ads : AdService {
     bool IsBannerLoaded() const override { return true; }

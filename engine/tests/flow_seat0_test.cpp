@@ -86,6 +86,54 @@ TEST_F(HumanTable, PlaysAWholeMatchThroughDrops) {
   EXPECT_GT(refused, 0);
 }
 
+// Once a hand is over no card of seat 0 may enter the trick, not in the pause before the
+// next deal nor behind the end-of-match screen, even when seat 0 played the hand's last card.
+TEST_F(HumanTable, NoPlayAfterTheHandIsOver) {
+  int lastCardsBySeat0 = 0;
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    Open(TableSettings{}, seed);
+    bool wasFinished = false;
+    auto tryDrop = [&] {
+      EXPECT_FALSE(gm().CanPlay()) << seed;
+      const size_t trick = gm().fieldCards.size();
+      if (!gm().players[0].cards.empty()) gm().DropCard(*gm().players[0].cards[0]);
+      EXPECT_EQ(gm().fieldCards.size(), trick) << seed;
+    };
+    while (!gm().isGameEnded && t->Step()) {
+      if (gm().state.hokmPanel) gm().HokmButton(1);
+      if (gm().isGameFinished) {
+        if (!wasFinished && gm().fieldCards.size() == 4)
+          lastCardsBySeat0 += gm().fieldCards.back()->player->id == 0;
+        tryDrop();
+      } else if (gm().CanPlay()) {
+        for (Card* c : gm().players[0].cards)
+          if (gm().CanPlaceCard(*c)) {
+            gm().DropCard(*c);
+            break;
+          }
+      }
+      wasFinished = gm().isGameFinished;
+    }
+    ASSERT_TRUE(gm().isGameEnded) << seed;
+    tryDrop();
+    t->Finish();
+    EXPECT_EQ(t->scheduler.RoutineCount(), 0u) << seed;
+  }
+  EXPECT_GT(lastCardsBySeat0, 0);
+}
+
+// The end-of-match screen shown in the middle of a hand ends seat 0's turn as well.
+TEST_F(HumanTable, EndScreenMidHandTakesTheTurn) {
+  Open(TableSettings{}, 9);
+  while (RunUntilSeat0() && !gm().CanPlay()) gm().HokmButton(0);
+  ASSERT_TRUE(gm().CanPlay());
+  gm().ShowGameover(GameManager::ScoreText(0, 0), false, true);
+  EXPECT_FALSE(gm().CanPlay());
+  const size_t hand = gm().players[0].cards.size();
+  gm().DropCard(*gm().players[0].cards[0]);
+  EXPECT_EQ(gm().players[0].cards.size(), hand);
+}
+
 TEST_F(HumanTable, LeavingKeepsTheSaveAndCountsALoss) {
   Open(TableSettings{}, 9);
   ASSERT_TRUE(RunUntilSeat0());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/match_settings.h"
 
 namespace hokm {
@@ -103,6 +105,34 @@ TEST_F(GsettingFixture, LabelsInPersian) {
   EXPECT_EQ(screen.txtsakhti, "معمولی");
   screen.NextSakhti();
   EXPECT_EQ(screen.txtsakhti, "سخت");
+}
+
+// The screen follows a language change while it is open, and stops listening when it goes.
+TEST(GsettingLangTest, FollowsLanguageChangesWhileItLives) {
+  MatchChoice choice;
+  bool farsi = false;
+  std::function<void()> listener;
+  std::optional<uint64_t> removed;
+  GsettingHooks hooks;
+  hooks.readFarsi = [&] { return farsi; };
+  hooks.addLangListener = [&](std::function<void()> l) {
+    listener = std::move(l);
+    return uint64_t{42};
+  };
+  hooks.removeLangListener = [&](uint64_t id) { removed = id; };
+  {
+    GsettingCntrl screen(choice, hooks);
+    ASSERT_TRUE(listener);
+    EXPECT_FALSE(screen.isfarsi);
+    screen.Show(false);
+    farsi = true;
+    listener();
+    EXPECT_TRUE(screen.isfarsi);
+    screen.NextSakhti();
+    EXPECT_EQ(screen.txtsakhti, "معمولی");
+    EXPECT_FALSE(removed);
+  }
+  EXPECT_EQ(removed, 42u);
 }
 
 TEST(VariantTest, ChoiceCodesAndSeatLevels) {

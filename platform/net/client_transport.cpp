@@ -15,6 +15,7 @@ ClientTransport::ClientTransport(TransportOptions options) : options_(options) {
     return;
   }
   host_->maximumPacketSize = std::max(options_.sendCap, options_.receiveCap);
+  ApplySocketBuffers(host_, options_);
 }
 
 ClientTransport::~ClientTransport() {

@@ -1,7 +1,11 @@
 #include "platform/net/enet_host_io.h"
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "platform/runtime/log.h"
 
@@ -29,6 +33,27 @@ void ApplyRawTimeouts(ENetPeer* peer, const TransportOptions& options) {
 }
 
 }  // namespace
+
+void ApplySocketBuffers(ENetHost* host, const TransportOptions& options) {
+  if (options.socketBufferBytes == 0) return;
+  const int bytes = static_cast<int>(std::min<std::size_t>(options.socketBufferBytes, 1 << 30));
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, bytes);
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, bytes);
+  const std::size_t granted = SocketReceiveBufferBytes(host);
+  if (granted < static_cast<std::size_t>(bytes)) {
+    Log("UDP socket buffer limited by the system to " + std::to_string(granted) + " of " +
+        std::to_string(bytes) + " bytes (net.core.rmem_max)");
+  }
+}
+
+std::size_t SocketReceiveBufferBytes(ENetHost* host) {
+  // ENet reads back only some options; the socket is a plain descriptor here.
+  int value = 0;
+  socklen_t length = sizeof value;
+  if (getsockopt(host->socket, SOL_SOCKET, SO_RCVBUF, &value, &length) != 0 || value < 0) return 0;
+  // Linux reports twice the size asked for, the rest being its own bookkeeping.
+  return static_cast<std::size_t>(value) / 2;
+}
 
 void ApplyConnectingOptions(ENetPeer* peer, const TransportOptions& options) {
   if (options.connectAttemptMs) {

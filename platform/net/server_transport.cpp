@@ -43,6 +43,7 @@ bool ServerTransport::Listen(std::uint16_t port, const std::string& address, std
   // Sends may be as long as the clients accept, arrivals as long as we do; the tighter
   // receive cap is checked per message below.
   host_->maximumPacketSize = std::max(options_.sendCap, options_.receiveCap);
+  ApplySocketBuffers(host_, options_);
   return true;
 }
 
@@ -51,6 +52,10 @@ std::uint16_t ServerTransport::port() const {
   ENetAddress bound{};
   if (enet_socket_get_address(host_->socket, &bound) != 0) return host_->address.port;
   return bound.port;
+}
+
+std::size_t ServerTransport::socketReceiveBufferBytes() const {
+  return host_ == nullptr ? 0 : SocketReceiveBufferBytes(host_);
 }
 
 std::vector<NetEvent> ServerTransport::Service(int timeoutMs) {

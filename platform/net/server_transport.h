@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ class ServerTransport {
   bool listening() const { return host_ != nullptr; }
   // The bound port (useful after Listen(0)); 0 when not listening.
   std::uint16_t port() const;
+  // The receive buffer the system granted the socket (see socketBufferBytes); 0 when not
+  // listening.
+  std::size_t socketReceiveBufferBytes() const;
 
   // Waits in ENet at most timeoutMs, then returns every event of that wait and any already
   // queued, in arrival order. Returns at once when not listening.

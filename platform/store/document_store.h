@@ -41,11 +41,20 @@ struct StoreOptions {
 };
 
 // The document store every server component goes through. Calls are synchronous and made from
-// one thread; each write is committed before the call returns. A document's `_id` is the
-// database's own: it is never written from a Document, never returned, and kept by Replace.
+// one thread; each write is committed before the call returns, unless a batch is open. A
+// document's `_id` is the database's own: it is never written from a Document, never returned,
+// and kept by Replace.
 class DocumentStore {
  public:
   virtual ~DocumentStore() = default;
+
+  // A batch makes the writes of every call up to CommitBatch one commit: one log write (and one
+  // sync) for many requests. Until CommitBatch succeeds none of them may be reported as done;
+  // when it fails, all of them are undone and the error says why. Calls inside a batch see its
+  // writes. Batches do not nest. Backends that commit each write on their own (MongoDB) keep
+  // doing so and accept the calls as no-ops.
+  virtual Status BeginBatch() { return {}; }
+  virtual Status CommitBatch() { return {}; }
 
   virtual Result<std::int64_t> Count(std::string_view collection, const Filter& filter) = 0;
   virtual Status Insert(std::string_view collection, const Document& document) = 0;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/store/document_store.h"
+#include "platform/store/file_lock.h"
 #include "platform/store/filter.h"
+#include "platform/store/sqlite_checkpointer.h"
 
 typedef struct sqlite3 sqlite3;
 typedef struct sqlite3_stmt sqlite3_stmt;
@@ -15,8 +17,10 @@ namespace hokm::store {
 
 // The embedded backend: one SQLite file in WAL mode, one table per collection holding each
 // document as a BSON blob, plus an indexed column per looked-up field. Every call is its own
-// transaction, committed before it returns. Statements are prepared once and kept. The process
-// holds the file exclusively while the store is open.
+// transaction, committed before it returns, unless a batch groups them. Statements are prepared
+// once and kept. One store per file: a second one, in this process or another, is refused at
+// open by the lock file "<path>.lock". The log is copied back into the file by a worker thread
+// with its own connection (see SqliteCheckpointer); everything else runs on the caller's thread.
 class SqliteStore : public DocumentStore {
  public:
   static std::unique_ptr<SqliteStore> Open(const std::string& path, const StoreOptions& options,
@@ -33,6 +37,8 @@ class SqliteStore : public DocumentStore {
   Result<bool> ReplaceFirst(std::string_view collection, const Filter& filter,
                             const Document& document) override;
   Result<std::int64_t> Remove(std::string_view collection, const Filter& filter) override;
+  Status BeginBatch() override;
+  Status CommitBatch() override;
 
   // SQLite's plan for a find, one step a line: shows whether a look-up uses an index.
   std::string QueryPlan(std::string_view collection, const Filter& filter, const SortOrder& sort);
@@ -40,8 +46,11 @@ class SqliteStore : public DocumentStore {
  private:
   class Query;
 
-  SqliteStore(sqlite3* db, StoreOptions options);
+  SqliteStore(sqlite3* db, StoreOptions options, std::unique_ptr<FileLock> lock);
   std::string Configure();
+  std::string StartCheckpoints(const std::string& path);
+  // Called by SQLite after every commit with the log's length in pages.
+  static int OnCommit(void* self, sqlite3* db, const char* name, int logPages);
   // Creates the collection's table, key columns and indexes on first use.
   std::string EnsureCollection(std::string_view collection, const std::vector<std::string>** keys);
   // Checks the collection and filter and prepares (or reuses) the statement built from `sql`;
@@ -55,8 +64,12 @@ class SqliteStore : public DocumentStore {
   Result<std::vector<Document>> Select(std::string_view collection, const Filter& filter,
                                        const SortOrder* sort, std::int64_t limit);
 
+  std::unique_ptr<FileLock> lock_;
   sqlite3* db_;
   StoreOptions options_;
+  std::unique_ptr<SqliteCheckpointer> checkpointer_;
+  bool inBatch_ = false;
+  int checkpointAsked_ = 0;  // the log's length in pages when a checkpoint was last asked for
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   // Collections in use and their key fields.
   std::map<std::string, std::vector<std::string>, std::less<>> collections_;

@@ -21,41 +21,56 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, const St
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   if (ec) return fail(ec.message());
 
+  // Two servers on one file would interleave their read-modify-write sequences; the second
+  // one is refused before it touches the file.
+  std::string reason;
+  std::unique_ptr<FileLock> lock = FileLock::Acquire(path + ".lock", &reason);
+  if (!lock) return fail(reason);
+
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+    reason = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
     return fail(reason);
   }
-  std::unique_ptr<SqliteStore> store(new SqliteStore(db, options));
-  if (std::string reason = store->Configure(); !reason.empty()) return fail(reason);
+  std::unique_ptr<SqliteStore> store(new SqliteStore(db, options, std::move(lock)));
+  if (reason = store->Configure(); !reason.empty()) return fail(reason);
+  if (reason = store->StartCheckpoints(path); !reason.empty()) return fail(reason);
   return store;
 }
 
-SqliteStore::SqliteStore(sqlite3* db, StoreOptions options)
-    : db_(db), options_(std::move(options)) {}
+SqliteStore::SqliteStore(sqlite3* db, StoreOptions options, std::unique_ptr<FileLock> lock)
+    : lock_(std::move(lock)), db_(db), options_(std::move(options)) {}
 
 SqliteStore::~SqliteStore() {
+  // The worker first: its connection must not outlive the file's lock or see it closing.
+  checkpointer_.reset();
+  if (inBatch_) Exec("ROLLBACK");
   for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
   sqlite3_close(db_);
 }
 
 std::string SqliteStore::Configure() {
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 1000);
+  // The checkpoint worker holds off writers for a few milliseconds at a time.
+  SetShortBusyWait(db_, 5000);
   RegisterFieldFunction(db_);
   // WAL lets a commit be one append to the log; with synchronous=NORMAL that append is not
   // synced, which a process crash cannot lose but a power cut can. FULL syncs every commit.
-  // The server is the file's only user: an exclusive lock spares the per-commit file locking
-  // and makes a second server on the same file fail at start instead of interleaving writes.
+  // The log is copied back by the checkpoint worker, never by a commit on this connection.
   std::string sync = options_.sync == SyncMode::kFull ? "FULL" : "NORMAL";
   const std::string pragmas[] = {
-      "PRAGMA locking_mode=EXCLUSIVE",
       "PRAGMA journal_mode=WAL",
       "PRAGMA synchronous=" + sync,
-      // Takes the lock now, so a file in use by another process is an error of Open.
-      "BEGIN IMMEDIATE; COMMIT",
+      "PRAGMA wal_autocheckpoint=0",
+      // 64 MiB of page cache and the file mapped: the accounts' pages stay in memory instead of
+      // being read back 4 KiB at a time.
+      "PRAGMA cache_size=-65536",
+      "PRAGMA mmap_size=1073741824",
+      // A log that grew past its usual length in a burst is cut back when it starts over; one
+      // of the usual length is overwritten in place, cheaper than growing a file.
+      "PRAGMA journal_size_limit=134217728",
   };
   for (const std::string& sql : pragmas) {
     if (std::string reason = Exec(sql); !reason.empty()) return reason;
@@ -65,6 +80,53 @@ std::string SqliteStore::Configure() {
     if (std::string reason = EnsureCollection(collection, &keys); !reason.empty()) return reason;
   }
   return {};
+}
+
+std::string SqliteStore::StartCheckpoints(const std::string& path) {
+  std::string reason;
+  checkpointer_ = SqliteCheckpointer::Start(path, options_.sync == SyncMode::kFull, &reason);
+  if (!checkpointer_) return "checkpoint worker: " + reason;
+  sqlite3_wal_hook(db_, &SqliteStore::OnCommit, this);
+  return {};
+}
+
+int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int logPages) {
+  // About 16 MiB of log: long enough that copying it is worth its syncs, short enough that the
+  // file stays small and reads find their pages in the log's index quickly.
+  constexpr int kCheckpointPages = 4096;
+  auto* store = static_cast<SqliteStore*>(self);
+  if (std::string error = store->checkpointer_->TakeError(); !error.empty()) {
+    store->Fail("checkpoint", "log", error);
+  }
+  // A new copy once the log has grown by that much since the last one was asked for (or since
+  // it started over), not on every commit of a long log: back-to-back syncs slow the commits.
+  if (logPages < store->checkpointAsked_) store->checkpointAsked_ = 0;
+  if (logPages - store->checkpointAsked_ >= kCheckpointPages) {
+    store->checkpointer_->Request();
+    store->checkpointAsked_ = logPages;
+  }
+  return SQLITE_OK;
+}
+
+Status SqliteStore::BeginBatch() {
+  if (inBatch_) return {Fail("begin", "batch", "a batch is already open")};
+  if (std::string reason = Exec("BEGIN IMMEDIATE"); !reason.empty()) {
+    return {Fail("begin", "batch", reason)};
+  }
+  inBatch_ = true;
+  return {};
+}
+
+Status SqliteStore::CommitBatch() {
+  if (!inBatch_) return {Fail("commit", "batch", "no batch is open")};
+  inBatch_ = false;
+  // Some errors (a full disk, an I/O error) make SQLite roll the transaction back on the spot;
+  // the writes before them are then gone as well, and the batch must not count as committed.
+  std::string reason =
+      sqlite3_get_autocommit(db_) ? "rolled back by an earlier error" : Exec("COMMIT");
+  if (reason.empty()) return {};
+  if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+  return {Fail("commit", "batch", reason)};
 }
 
 std::string SqliteStore::Exec(const std::string& sql) {
@@ -110,11 +172,11 @@ std::string SqliteStore::EnsureCollection(std::string_view collection, const Key
   for (const std::string& field : fields) {
     std::string column = KeyColumn(field);
     if (!columns.count("k_" + field)) {
-      std::string reason =
-          Exec("BEGIN; ALTER TABLE " + table + " ADD COLUMN " + column + "; UPDATE " + table +
-               " SET " + column + " = " + FieldExpr(field, {}) + "; COMMIT");
+      std::string reason = Exec("SAVEPOINT add_column; ALTER TABLE " + table + " ADD COLUMN " +
+                                column + "; UPDATE " + table + " SET " + column + " = " +
+                                FieldExpr(field, {}) + "; RELEASE add_column");
       if (!reason.empty()) {
-        Exec("ROLLBACK");
+        Exec("ROLLBACK TO add_column; RELEASE add_column");
         return reason;
       }
     }

@@ -1,5 +1,6 @@
 // The server loop as peers see it: keep-alives, what is ignored, connections coming and going,
 // start-up and shutdown.
+#include "platform/store/tests/failing_vfs.h"
 #include "server/tests/server_fixture.h"
 
 namespace hokm::server::testing {
@@ -10,11 +11,19 @@ using protocol::OPCODES;
 
 class LoopTest : public ServerTest {
  protected:
+  // The server's store goes first: its files use the failing file system while open.
+  void TearDown() override {
+    ServerTest::TearDown();
+    disk_.reset();
+  }
+
   int32_t OnlineUsers() {
     auto stats = server_->db().FindFirst("Stats", store::Filter::All());
     EXPECT_TRUE(stats.ok() && stats.value);
     return stats.value ? stats.value->GetInt32("onlineUsers", -99) : -99;
   }
+
+  std::unique_ptr<store::testing::FailingLogWrites> disk_;
 };
 
 TEST_P(LoopTest, KeepAliveIsAnsweredUnreliablyWithAnEmptyPacket) {
@@ -153,6 +162,38 @@ TEST_P(LoopTest, PortInUseIsLoggedAndNothingIsServed) {
   ASSERT_TRUE(other.Start(error)) << error;
   EXPECT_FALSE(other.listening());
   EXPECT_TRUE(log.Contains("Faild To Bind To Port " + std::to_string(server_->port())));
+}
+
+// A frame's writes are committed before its replies go out. When the commit fails, none of the
+// frame's replies is sent (the client would hold a confirmation of a credit that is gone), and
+// the next frame is served as usual.
+TEST_P(LoopTest, AFailedCommitSendsNoneOfTheFramesReplies) {
+  disk_ = std::make_unique<store::testing::FailingLogWrites>();
+  StartServer();
+  TestClient& client = Connect();
+  DeviceLogin(client, "unlucky");
+  protocol::ScriptData script;
+  script.extrInt = 1;
+  auto credit = [&]() -> int32_t {
+    auto reply = Await(client, OPCODES::Add_Coin_Callback);
+    return reply ? Decode<protocol::CallbackReturn>(*reply).errorCode : -1;
+  };
+  client.Send(OPCODES::Add_Coin, WithScript(script));
+  const int32_t before = credit();
+  ASSERT_GT(before, 0);
+
+  hokm::testing::LogCapture log;
+  script.extrInt = 5;
+  disk_->failLogWrites = true;
+  client.Send(OPCODES::Add_Coin, WithScript(script));
+  ASSERT_TRUE(PumpUntil([&] { return log.Contains("Commit Failed, Replies Dropped: 1"); }));
+  disk_->failLogWrites = false;
+
+  script.extrInt = 1;
+  client.Send(OPCODES::Add_Coin, WithScript(script));
+  EXPECT_EQ(credit(), before + 1);
+  Sync(client);
+  EXPECT_FALSE(client.Take(OPCODES::Add_Coin_Callback).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Embedded, LoopTest, ::testing::Values(Backend::kSqlite), BackendName);

@@ -40,6 +40,24 @@ TEST(SimPositionTest, DecidesALegalCard) {
   EXPECT_EQ(j["index"], 0);
 }
 
+// The table keeps hands sorted, so the order a position lists a hand in must not matter.
+TEST(SimPositionTest, AnswersAsTheSortedTableWould) {
+  std::string answers[2];
+  const char* hands[2] = {R"(["2H","9S"])", R"(["9S","2H"])"};
+  for (int k = 0; k < 2; ++k) {
+    const std::string in = std::string(R"({"hands":[["KC"],["3H"],["8C"],)") + hands[k] +
+                           R"(],"trick":["QC","9D","7C"],"seat":3,"trump":"none",
+                           "variant":"saras","difficulty":0})";
+    Answer a = Decide(in, 3);
+    ASSERT_TRUE(a.ok) << a.text;
+    answers[k] = a.text;
+  }
+  EXPECT_EQ(answers[0], answers[1]);
+  // Hearts sort before spades: the index is the card's place in the sorted hand.
+  auto j = nlohmann::json::parse(answers[0]);
+  EXPECT_EQ(j["index"], j["card"] == "2H" ? 0 : 1);
+}
+
 TEST(SimPositionTest, RefusesIllegalPositions) {
   const char* bad[] = {
       "not json",

@@ -363,6 +363,25 @@ TEST(ServerTransportTest, SilentClientIsDroppedAfterTheDisconnectTimeOut) {
   EXPECT_TRUE(dropped);
 }
 
+// The option reaches the socket: a small buffer comes out smaller than ENet's own, a large one
+// at least as large (the system may cap both).
+TEST(ServerTransportTest, SocketBufferOptionSizesTheSocket) {
+  auto listening = [](std::size_t bytes) {
+    TransportOptions options = ServerOptions();
+    options.socketBufferBytes = bytes;
+    auto server = std::make_unique<ServerTransport>(options);
+    EXPECT_TRUE(server->Listen(0, "127.0.0.1"));
+    return server;
+  };
+  const std::size_t standard = listening(0)->socketReceiveBufferBytes();
+  const std::size_t small = listening(32 << 10)->socketReceiveBufferBytes();
+  const std::size_t large = listening(4 << 20)->socketReceiveBufferBytes();
+  EXPECT_EQ(small, std::size_t{32} << 10);
+  EXPECT_LT(small, standard);
+  EXPECT_GE(large, standard);
+  EXPECT_EQ(ServerTransport(ServerOptions()).socketReceiveBufferBytes(), 0u);
+}
+
 TEST(ServerTransportTest, BindFailureIsReported) {
   ServerTransport first(ServerOptions());
   ASSERT_TRUE(first.Listen(0, "127.0.0.1"));

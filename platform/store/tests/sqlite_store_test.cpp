@@ -1,13 +1,17 @@
 #include "platform/store/sqlite_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/store/document_store.h"
+#include "platform/store/tests/failing_vfs.h"
 #include "testing/temp_dir.h"
 
 namespace hokm::store {
@@ -65,34 +69,112 @@ TEST(SqliteStoreOpenTest, CreatesTheFolderAndOpensInEitherSyncMode) {
               fs::exists(dir.path() / "a" / "b" / "store.db"));
 }
 
-// A write is committed when the call returns: a process killed right after it keeps it.
-TEST(SqliteStoreDurabilityTest, AWriteSurvivesAKilledProcess) {
-  hokm::testing::TempDir dir;
-  const std::string uri = "sqlite:" + (dir.path() / "store.db").string();
+// Runs `steps` on a store at `uri` in a child process that is then killed with SIGKILL, and
+// reopens the store. The child exits normally (and the test fails) when a step fails.
+std::unique_ptr<DocumentStore> KilledAfter(const std::string& uri,
+                                           const std::function<bool(DocumentStore&)>& steps) {
   pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
     auto store = OpenStore(uri, "", StoreOptions{}, nullptr);
-    if (!store) _exit(1);
-    const Document first = {{"userId", "kept"}};
-    const Document second = {{"userId", "kept"}, {"coincount", std::int32_t{7}}};
-    if (!store->Insert("UserAccounts", first).ok()) _exit(1);
-    if (!store->ReplaceFirst("UserAccounts", Filter::Eq("userId", "kept"), second).value) {
-      _exit(1);
-    }
+    if (!store || !steps(*store)) _exit(1);
     raise(SIGKILL);
     _exit(1);
   }
   int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the child failed before it was killed";
-
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFSIGNALED(status)) {
+    ADD_FAILURE() << "the child failed before it was killed";
+    return nullptr;
+  }
   std::string error;
   auto store = OpenStore(uri, "", StoreOptions{}, &error);
-  ASSERT_TRUE(store) << error;
+  EXPECT_TRUE(store) << error;
+  return store;
+}
+
+// A write is committed when the call returns: a process killed right after it keeps it.
+TEST(SqliteStoreDurabilityTest, AWriteSurvivesAKilledProcess) {
+  hokm::testing::TempDir dir;
+  auto store = KilledAfter("sqlite:" + (dir.path() / "store.db").string(), [](DocumentStore& s) {
+    const Document second = {{"userId", "kept"}, {"coincount", std::int32_t{7}}};
+    return s.Insert("UserAccounts", {{"userId", "kept"}}).ok() &&
+           s.ReplaceFirst("UserAccounts", Filter::Eq("userId", "kept"), second).value;
+  });
+  ASSERT_TRUE(store);
   auto found = store->FindFirst("UserAccounts", Filter::Eq("userId", "kept"));
   ASSERT_TRUE(found.value.has_value());
   EXPECT_EQ(found.value->GetInt32("coincount"), 7);
+}
+
+// A batch becomes durable only at its commit: a process killed in the middle of one keeps the
+// batches committed before and nothing of the open one.
+TEST(SqliteStoreBatchTest, AKilledProcessKeepsCommittedBatchesOnly) {
+  hokm::testing::TempDir dir;
+  auto store = KilledAfter("sqlite:" + (dir.path() / "store.db").string(), [](DocumentStore& s) {
+    return s.BeginBatch().ok() && s.Insert("Friends", {{"userId", "committed"}}).ok() &&
+           s.CommitBatch().ok() && s.BeginBatch().ok() &&
+           s.Insert("Friends", {{"userId", "open"}}).ok();
+  });
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->Count("Friends", Filter::Eq("userId", "committed")).value, 1);
+  EXPECT_EQ(store->Count("Friends", Filter::Eq("userId", "open")).value, 0);
+}
+
+// A commit that cannot be written says so, and leaves none of the batch behind: a caller that
+// trusted it would confirm writes that are gone. The store keeps working afterwards.
+TEST(SqliteStoreBatchTest, AFailedCommitIsReportedAndKeepsNothing) {
+  hokm::testing::TempDir dir;
+  const std::string uri = "sqlite:" + (dir.path() / "store.db").string();
+  testing::FailingLogWrites disk;
+  std::string error;
+  {
+    auto store = OpenStore(uri, "", StoreOptions{}, &error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_TRUE(store->BeginBatch().ok());
+    ASSERT_TRUE(store->Insert("Friends", {{"userId", "lost"}}).ok());
+    disk.failLogWrites = true;
+    EXPECT_FALSE(store->CommitBatch().ok());
+    disk.failLogWrites = false;
+    EXPECT_EQ(store->Count("Friends", Filter::All()).value, 0);
+
+    ASSERT_TRUE(store->BeginBatch().ok());
+    ASSERT_TRUE(store->Insert("Friends", {{"userId", "kept"}}).ok());
+    EXPECT_TRUE(store->CommitBatch().ok());
+  }
+  auto store = OpenStore(uri, "", StoreOptions{}, &error);
+  ASSERT_TRUE(store) << error;
+  auto found = store->FindAll("Friends", Filter::All());
+  ASSERT_EQ(found.value.size(), 1u);
+  EXPECT_EQ(found.value[0].GetString("userId"), "kept");
+}
+
+TEST(SqliteStoreBatchTest, BatchesDoNotNestAndACommitNeedsOne) {
+  hokm::testing::TempDir dir;
+  std::string error;
+  auto store = OpenStore("sqlite:" + (dir.path() / "store.db").string(), "", {}, &error);
+  ASSERT_TRUE(store) << error;
+  EXPECT_FALSE(store->CommitBatch().ok());
+  ASSERT_TRUE(store->BeginBatch().ok());
+  EXPECT_FALSE(store->BeginBatch().ok());
+  ASSERT_TRUE(store->Insert("Friends", {{"userId", "a"}}).ok());
+  EXPECT_TRUE(store->CommitBatch().ok());
+  EXPECT_FALSE(store->CommitBatch().ok());
+  EXPECT_EQ(store->Count("Friends", Filter::All()).value, 1);
+}
+
+// The lock file decides, whoever holds it: a store is refused while another process (here a
+// plain lock on the file) has it, with the file named, and opens once it is let go.
+TEST(SqliteStoreOpenTest, AHeldLockFileRefusesTheStore) {
+  hokm::testing::TempDir dir;
+  const fs::path path = dir.path() / "store.db";
+  const int holder = ::open((path.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  std::string error;
+  EXPECT_EQ(OpenStore("sqlite:" + path.string(), "", {}, &error), nullptr);
+  EXPECT_NE(error.find(path.string() + ".lock"), std::string::npos) << error;
+  EXPECT_NE(error.find("locked by another server"), std::string::npos) << error;
+  ::close(holder);
+  EXPECT_TRUE(OpenStore("sqlite:" + path.string(), "", {}, &error)) << error;
 }
 
 // Two servers on one file would interleave their read-modify-write sequences; the second one

@@ -255,6 +255,27 @@ TEST_P(StoreContractTest, ReopenKeepsTheData) {
   EXPECT_EQ(store_->Count("UserAccounts", Filter::Eq("internalId", std::int32_t{9})).value, 1);
 }
 
+// A batch's writes are seen by the calls after them in the batch and kept once it commits.
+TEST_P(StoreContractTest, ABatchKeepsItsWritesOnceCommitted) {
+  ASSERT_TRUE(store_->BeginBatch().ok());
+  InsertAll("Friends", {{{"userId", "a"}}, {{"userId", "b"}}});
+  EXPECT_EQ(store_->Count("Friends", Filter::All()).value, 2);
+  auto replaced = store_->ReplaceFirst("Friends", Filter::Eq("userId", "b"),
+                                       {{"userId", "b"}, {"mark", std::int32_t{1}}});
+  EXPECT_TRUE(replaced.value);
+  EXPECT_EQ(store_->Remove("Friends", Filter::Eq("userId", "a")).value, 1);
+  ASSERT_TRUE(store_->CommitBatch().ok());
+
+  Reopen();
+  auto found = store_->FindAll("Friends", Filter::All());
+  ASSERT_EQ(found.value.size(), 1u);
+  EXPECT_EQ(found.value[0].GetInt32("mark"), 1);
+  // Calls outside a batch are committed one by one as before.
+  InsertAll("Friends", {{{"userId", "c"}}});
+  Reopen();
+  EXPECT_EQ(store_->Count("Friends", Filter::All()).value, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values("sqlite", "mongodb"),
                          [](const auto& info) { return info.param; });
 

@@ -1,0 +1,131 @@
+#include "platform/store/sqlite_checkpointer.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdint>
+#include <utility>
+
+namespace hokm::store {
+namespace {
+
+constexpr auto kBusySleep = std::chrono::microseconds(100);
+// Finishing a copy holds writers off for a sync of the file (10-40 ms on a busy disk), and the
+// first commit after it syncs the new log's header, so it is done only once the log is this
+// long (64 MiB of 4 KiB pages; the store keeps a log file up to 128 MiB for reuse).
+constexpr int kRestartFrames = 16384;
+
+int SleepBriefly(void* limitMs, int count) {
+  const auto waited = kBusySleep * count;
+  if (waited >= std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(limitMs))) return 0;
+  std::this_thread::sleep_for(kBusySleep);
+  return 1;
+}
+
+}  // namespace
+
+void SetShortBusyWait(sqlite3* db, int limitMs) {
+  sqlite3_busy_handler(db, SleepBriefly, reinterpret_cast<void*>(std::intptr_t{limitMs}));
+}
+
+std::unique_ptr<SqliteCheckpointer> SqliteCheckpointer::Start(const std::string& path,
+                                                              bool fullSync, std::string* error) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    if (error) *error = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return nullptr;
+  }
+  SetShortBusyWait(db, 5000);
+  // A checkpoint syncs the log before copying and the file after, as the connection's
+  // synchronous setting says; it must be the store's.
+  const char* sync = fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL";
+  if (sqlite3_exec(db, sync, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (error) *error = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<SqliteCheckpointer> checkpointer(new SqliteCheckpointer(db));
+  checkpointer->worker_ = std::thread([raw = checkpointer.get()] { raw->Run(); });
+  return checkpointer;
+}
+
+SqliteCheckpointer::SqliteCheckpointer(sqlite3* db) : db_(db) {}
+
+SqliteCheckpointer::~SqliteCheckpointer() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  worker_.join();
+  sqlite3_close(db_);
+}
+
+void SqliteCheckpointer::Request() {
+  {
+    std::lock_guard lock(mutex_);
+    if (running_ || requested_) return;
+    requested_ = true;
+  }
+  wake_.notify_one();
+}
+
+std::string SqliteCheckpointer::TakeError() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(error_, {});
+}
+
+int SqliteCheckpointer::completed() {
+  std::lock_guard lock(mutex_);
+  return completed_;
+}
+
+void SqliteCheckpointer::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || requested_; });
+    if (stop_) return;
+    requested_ = false;
+    running_ = true;
+    lock.unlock();
+    std::string error = Checkpoint();
+    lock.lock();
+    running_ = false;
+    if (error.empty()) {
+      ++completed_;
+    } else {
+      error_ = std::move(error);
+    }
+  }
+}
+
+std::string SqliteCheckpointer::Checkpoint() {
+  int logFrames = 0, copied = 0;
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
+      SQLITE_OK) {
+    return sqlite3_errmsg(db_);
+  }
+  // A loop that pauses lets the log start over by itself: the first commit after a complete
+  // copy does it. Under steady load that moment never comes, so a long log is finished here.
+  if (logFrames < kRestartFrames) return {};
+  // Shrinks what the finishing step has to copy and sync while it holds the writers off: a
+  // second copy takes the frames committed during the first, and the log's sync is done ahead.
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
+      SQLITE_OK) {
+    return sqlite3_errmsg(db_);
+  }
+  sqlite3_file* log = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK &&
+      log != nullptr && log->pMethods != nullptr) {
+    log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+  }
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &copied);
+  // Busy: the loop held the writer longer than the wait; the next request tries again.
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY) return sqlite3_errmsg(db_);
+  return {};
+}
+
+}  // namespace hokm::store
