@@ -191,6 +191,10 @@ void GameServer::HandleEvent(net::NetEvent& event) {
 
 void GameServer::OnConnect(int connection) {
   if (!connections_.Add(connection)) return;
+  // An account can still be bound to this id when the sign-out of its last holder failed or
+  // was rolled back with its frame; a newcomer on the id must never inherit it.
+  if (auto status = accounts_->ChangeUserConnectionStatus(connection); !status.ok())
+    Log("Sign-Out Failed: " + status.error);
   onlineCounter_->AddOnlines();
   Log("User Connected..." + std::to_string(connection));
 }
@@ -208,7 +212,8 @@ void GameServer::OnDisconnect(int connection) {
       Log(std::string("Disconnect hook failed: ") + failure.what());
     }
   }
-  accounts_->ChangeUserConnectionStatus(connection);
+  if (auto status = accounts_->ChangeUserConnectionStatus(connection); !status.ok())
+    Log("Sign-Out Failed: " + status.error);
   onlineCounter_->DecOnlines();
   connections_.Remove(connection);
 }

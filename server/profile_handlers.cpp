@@ -1,5 +1,7 @@
 #include "server/profile_handlers.h"
 
+#include <optional>
+
 #include "protocol/error_codes.h"
 #include "server/account_replies.h"
 #include "server/handler_support.h"
@@ -60,17 +62,13 @@ void ProfileHandlers::RequestChangeDisplayname(const Packet& packet, int connect
   auto fail = [&](ChangeNameError error) {
     ReplyCode(s_.outbox, connection, OPCODES::Change_Dname_Err, static_cast<int32_t>(error));
   };
+  std::optional<Model_Users> referrer;
   if (!record->refferalCode.empty()) {
     auto owner = s_.accounts.FindUserByReferralCode(record->refferalCode);
     if (!owner.ok()) return;
     if (!owner.value) return fail(ChangeNameError::UnknownReferralCode);
     if (owner.value->userId == user.userId) return fail(ChangeNameError::OwnReferralCode);
-    auto settings = s_.accounts.getSettings();
-    if (!settings.ok()) return;
-    const int32_t prize = settings.value.refralprize;
-    if (!PayReferralPrize(s_, *owner.value, record->displayName, prize)) return;
-    user.coincount = ClampedBalance(user.coincount, prize);
-    if (!s_.accounts.UpdateUser(user).ok()) return;
+    referrer = std::move(owner.value);
   }
   if (!script->CanDuplicateDisplayname) {
     auto holder = s_.accounts.FindUserByDisplayname(record->displayName);
@@ -78,6 +76,15 @@ void ProfileHandlers::RequestChangeDisplayname(const Packet& packet, int connect
     if (holder.value && holder.value->userId != user.userId) {
       return fail(ChangeNameError::NameTaken);
     }
+  }
+  // The prize is paid only once the name is known to be free: the player answers a taken name
+  // by trying another with the same code, and each try must not pay both sides again.
+  if (referrer) {
+    auto settings = s_.accounts.getSettings();
+    if (!settings.ok()) return;
+    const int32_t prize = settings.value.refralprize;
+    if (!PayReferralPrize(s_, *referrer, record->displayName, prize)) return;
+    user.coincount = ClampedBalance(user.coincount, prize);
   }
   user.displayName = record->displayName;
   if (!s_.accounts.UpdateUser(user).ok()) return;

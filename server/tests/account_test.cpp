@@ -76,8 +76,16 @@ TEST_P(AccountTest, KnownDeviceGetsTheFullAccountWithSettingsButNoSecrets) {
     s.adminPass = "$MYHASH$V1$10000$secret";
     s.leaguename1 = "لیگ طلایی";
   });
+  protocol::ScriptData front;
+  front.extrInt = 2;
+  front.extraString = "1,0,1";
+  client.Send(OPCODES::Change_Card_Front, WithScript(front));
+  ASSERT_TRUE(Await(client, OPCODES::Change_Card_Front_Callback));
   const User_Data again = DeviceLogin(client, "device-2");
   EXPECT_EQ(again.userId, first.userId);
+  // The client rebuilds its card-front shop from these; an empty text would lose purchases.
+  EXPECT_EQ(again.cardsfront, "1,0,1");
+  EXPECT_EQ(again.cardfront, 2);
   EXPECT_FALSE(again.newUser);
   EXPECT_EQ(again.coincount, 10);
   EXPECT_EQ(again.refferalCode, first.userId.substr(0, 6));
@@ -224,6 +232,38 @@ TEST_P(AccountTest, DisplayNameChangesRespectTakenNames) {
   EXPECT_EQ(unknown->packet.Data, "2");
 }
 
+// A taken name is refused before the code pays anything: the player then tries another name
+// with the same code, and the referral must pay each side once.
+TEST_P(AccountTest, DisplayNameReferralPaysOnceTheNameIsAccepted) {
+  SetSettings([](protocol::Model_Settings& s) { s.refralprize = 7; });
+  TestClient& a = Connect();
+  TestClient& b = Connect();
+  const User_Data owner = DeviceLogin(a, "referrer");
+  const User_Data newcomer = DeviceLogin(b, "referred");
+  ASSERT_TRUE(ChangeName(a, owner, "Taken"));
+  const std::string code = owner.userId.substr(0, 6);
+
+  auto taken = ChangeName(b, newcomer, "Taken", false, code);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->packet.OpCode, OPCODES::Change_Dname_Err);
+  EXPECT_EQ(taken->packet.Data, "1");
+  EXPECT_EQ(StoredAccount(owner.userId).coincount, 10);
+  EXPECT_EQ(StoredAccount(newcomer.userId).coincount, 10);
+
+  auto named = ChangeName(b, newcomer, "Fresh", false, code);
+  ASSERT_TRUE(named);
+  ASSERT_EQ(named->packet.OpCode, OPCODES::Change_Dname_Succ);
+  EXPECT_EQ(Decode<User_Data>(*named).coincount, 17);
+  EXPECT_EQ(StoredAccount(owner.userId).coincount, 17);
+  const Model_Users stored = StoredAccount(newcomer.userId);
+  EXPECT_EQ(stored.coincount, 17);
+  EXPECT_EQ(stored.displayName, "Fresh");
+  auto prize = server_->db().FindFirst("Messages", store::Filter::Eq("userId", owner.userId));
+  ASSERT_TRUE(prize.ok() && prize.value);
+  EXPECT_EQ(prize.value->GetInt32("messageType"), 6);
+  EXPECT_EQ(server_->db().Count("Messages", store::Filter::All()).value, 1);
+}
+
 TEST_P(AccountTest, RequestNamingAnotherAccountIsDropped) {
   TestClient& a = Connect();
   TestClient& b = Connect();
@@ -306,7 +346,7 @@ TEST_P(AccountTest, ClockSpinAndCosmetics) {
 
 TEST_P(AccountTest, FreeCoinGrantsPerCalendarDay) {
   TestClient& client = Connect();
-  DeviceLogin(client, "video-watcher");
+  const User_Data me = DeviceLogin(client, "video-watcher");
   auto ask = [&] {
     client.Send(OPCODES::Can_Free_Coin, Model_Users{});
     auto reply = Await(client, OPCODES::Can_Free_Coin_Callback);
@@ -314,7 +354,10 @@ TEST_P(AccountTest, FreeCoinGrantsPerCalendarDay) {
   };
   // First day: the first grant counts 1, so videoCount (4) grants.
   for (int i = 0; i < 4; ++i) EXPECT_EQ(ask(), "1") << i;
+  const Model_Users atLimit = StoredAccount(me.userId);
+  nowMs_ += 1000;
   EXPECT_EQ(ask(), "0");
+  EXPECT_EQ(StoredAccount(me.userId), atLimit);  // a refusal changes nothing
   // A year later on the same day of the year is a different day.
   nowMs_ += 365LL * 24 * 3600 * 1000;
   for (int i = 0; i < 5; ++i) EXPECT_EQ(ask(), "1") << i;

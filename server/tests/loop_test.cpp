@@ -2,6 +2,7 @@
 // start-up and shutdown.
 #include "platform/store/tests/failing_vfs.h"
 #include "server/tests/server_fixture.h"
+#include "testing/free_port.h"
 
 namespace hokm::server::testing {
 namespace {
@@ -124,6 +125,29 @@ TEST_P(LoopTest, StartClearsStaleSignInsAndSeedsOnce) {
   EXPECT_FALSE(Decode<protocol::CallbackReturn>(*coins).Sucsess);
 }
 
+TEST_P(LoopTest, ANewConnectionNeverInheritsAnAccountLeftBoundToItsId) {
+  StartServer();
+  TestClient& first = Connect();
+  const protocol::User_Data owner = DeviceLogin(first, "owner-device");
+  const int id = StoredAccount(owner.userId).internalId;
+  ASSERT_NE(id, -1);
+  first.Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return server_->connections().size() == 0; }));
+  // As if the sign-out on that disconnect had failed: the account still names the id.
+  Model_Users account = StoredAccount(owner.userId);
+  account.internalId = id;
+  StoreAccount(account);
+
+  TestClient& stranger = Connect();
+  ASSERT_EQ(stranger.connectionId(), id);  // the freed slot is handed out again
+  Sync(stranger);
+  EXPECT_EQ(StoredAccount(owner.userId).internalId, -1);
+  stranger.Send(OPCODES::Add_Coin, Model_Users{});
+  auto coins = Await(stranger, OPCODES::Add_Coin_Callback);
+  ASSERT_TRUE(coins);
+  EXPECT_FALSE(Decode<protocol::CallbackReturn>(*coins).Sucsess);
+}
+
 TEST_P(LoopTest, ShutdownNeedsTheConfiguredPassword) {
   struct Case {
     std::string configured, sent;
@@ -149,6 +173,18 @@ TEST_P(LoopTest, ShutdownNeedsTheConfiguredPassword) {
     EXPECT_FALSE(late.connected());
     EXPECT_EQ(server_->connections().size(), 1u);
   }
+}
+
+TEST_P(LoopTest, LiveSettingsDoNotMoveTheBoundPort) {
+  const uint16_t port = hokm::testing::FreeLoopbackPort();
+  config_.settings.serverPort = port;
+  config_.settings.isLive = true;
+  config_.settings.serverPort_Live = port == 65535 ? port - 1 : port + 1;
+  StartServer();
+  EXPECT_EQ(server_->port(), port);
+  TestClient& client = Connect();
+  client.SendText(OPCODES::Keep_Connection_Alive, "");
+  EXPECT_TRUE(Await(client, OPCODES::None));
 }
 
 TEST_P(LoopTest, PortInUseIsLoggedAndNothingIsServed) {
