@@ -17,7 +17,12 @@ FadeManager::FadeManager(ui::Scene& scene) : InstanceSlot(this) {
   screen->alpha = 1;
   newFadeIn = true;
   isInFadeIn = true;
-  Scheduler::Instance().AddUpdate([this](double dt) { Update(dt); }, scene.owner());
+  update_ = Scheduler::Instance().AddUpdate([this](double dt) { Update(dt); }, scene.owner());
+}
+
+// A fader removed before its scene ends must not step, or load a scene, any more.
+FadeManager::~FadeManager() {
+  Scheduler::Instance().RemoveUpdate(update_);
 }
 
 void FadeManager::FadeToScene(const std::string& sceneName) {

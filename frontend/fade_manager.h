@@ -12,6 +12,7 @@ namespace hokm {
 class FadeManager : public ui::SceneObject, public InstanceSlot<FadeManager> {
  public:
   explicit FadeManager(ui::Scene& scene);
+  ~FadeManager() override;
 
   // "Home" or "Game". Asked during the fade-in, the fade-out begins once the fade-in is over.
   void FadeToScene(const std::string& sceneName);
@@ -31,6 +32,7 @@ class FadeManager : public ui::SceneObject, public InstanceSlot<FadeManager> {
 
   ui::Node* overlay_;
   bool fadeOutAsked_ = false;
+  uint64_t update_ = 0;
 };
 
 }  // namespace hokm

@@ -16,6 +16,11 @@ ToastManager::ToastManager(ui::Scene& scene, double designShowTime)
   text->color = blackColor;
 }
 
+// A manager removed before its scene ends must not be woken by its own timer.
+ToastManager::~ToastManager() {
+  Scheduler::Instance().Stop(delay_);
+}
+
 void ToastManager::ShowToast(const std::string& message, int colorState, double seconds) {
   showTime = seconds;
   if (!isActive) {

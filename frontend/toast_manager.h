@@ -17,6 +17,7 @@ class ToastManager : public ui::SceneObject, public InstanceSlot<ToastManager> {
  public:
   // Builds the toast panel on top of `scene`; the first manager alive becomes the instance.
   explicit ToastManager(ui::Scene& scene, double designShowTime = 2.0);
+  ~ToastManager() override;
 
   // Colour states: 0 black, 1 green, 2 red; any other value keeps the label's colour.
   void ShowToast(const std::string& text, int colorState, double seconds);

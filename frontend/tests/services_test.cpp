@@ -100,6 +100,21 @@ TEST_F(FadeTest, AnUnknownSceneIsRefusedInsteadOfFadingToBlack) {
   EXPECT_TRUE(log.Contains("Unknown scene: Nowhere"));
 }
 
+TEST_F(FadeTest, ARemovedFaderStopsStepping) {
+  auto& scenes = ui::SceneManager::Instance();
+  int loads = 0;
+  scenes.Register("Home", [](ui::Scene& s) { s.Add<FadeManager>(s); });
+  scenes.Register("Game", [&](ui::Scene&) { ++loads; });
+  scenes.LoadNow("Home");
+  RunFor(1);
+  FadeManager* fader = FadeManager::Instance();
+  fader->FadeToScene("Game");
+  scenes.active()->Remove(fader);
+  RunFor(1);
+  EXPECT_EQ(loads, 0);
+  EXPECT_EQ(scenes.pendingScene(), "");
+}
+
 class MsgBoxTest : public FrontendTest {
  protected:
   void SetUp() override {

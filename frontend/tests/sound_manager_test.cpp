@@ -77,6 +77,24 @@ TEST_F(SoundTest, SecondManagerDestroysItselfAndKeepsTheFirst) {
   EXPECT_EQ(&UserData::Create(), data);
 }
 
+// On the real mixer (the dummy device): a second manager's backend that is dropped must not
+// silence the music of the first.
+TEST(SoundMixer, DroppedSecondBackendLeavesTheFirstPlaying) {
+  Scheduler::ResetInstance();
+  ui::SceneManager::ResetInstance();
+  TempDir dir;
+  ASSERT_TRUE(WriteGameSounds(dir.path()));
+  SoundManager& sound = SoundManager::Create(ui::Audio::Open());
+  sound.LoadClips(dir.path());
+  sound.StartMusic();
+  ASSERT_TRUE(sound.audio().IsMusicPlaying());
+  EXPECT_EQ(&SoundManager::Create(ui::Audio::Open()), &sound);
+  EXPECT_TRUE(sound.audio().IsMusicPlaying());
+  sound.StopMusic();
+  ui::SceneManager::ResetInstance();
+  Scheduler::ResetInstance();
+}
+
 TEST(SoundSynth, WritesEveryClipAsAWavSdlCanRead) {
   TempDir dir;
   ASSERT_TRUE(WriteGameSounds(dir.path()));

@@ -74,12 +74,17 @@ TEST_F(ToastTest, ColourTravelsWithItsTextAndStateThreeKeepsTheColour) {
   EXPECT_EQ(shown[2].color, toasts->greenColor);  // state 3: unchanged from B
 }
 
-TEST_F(ToastTest, FirstManagerAliveIsTheInstance) {
+TEST_F(ToastTest, FirstManagerAliveIsTheInstanceAndARemovedOneLeavesNoTimer) {
   EXPECT_EQ(ToastManager::Instance(), toasts);
   auto* second = scene().Add<ToastManager>(scene());
   EXPECT_EQ(ToastManager::Instance(), toasts);
+  toasts->ShowToast("A", 0, 1);
+  toasts->ShowToast("B", 0, 1);
   scene().Remove(toasts);
   EXPECT_EQ(ToastManager::Instance(), nullptr);
+  // The removed manager's timer would otherwise wake into freed memory and show "B".
+  EXPECT_EQ(Scheduler::Instance().RoutineCount(), 0u);
+  RunFor(3);
   (void)second;
 }
 

@@ -23,11 +23,19 @@ std::string NullAudio::NameOf(int clip) const {
 }
 
 namespace {
+// Backends share the one mixer device, which SDL_mixer counts opens of. Freeing a clip stops
+// it wherever it plays; only the last backend to close may silence everything, or dropping a
+// second backend would cut the first one's music and effects.
+int openMixers = 0;
+
 class MixerAudio final : public Audio {
  public:
+  MixerAudio() { ++openMixers; }
   ~MixerAudio() override {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    if (--openMixers == 0) {
+      Mix_HaltChannel(-1);
+      Mix_HaltMusic();
+    }
     for (Mix_Chunk* chunk : chunks_)
       if (chunk) Mix_FreeChunk(chunk);
     for (Mix_Music* music : music_)
