@@ -67,11 +67,13 @@ TEST_F(ToastTest, ColourTravelsWithItsTextAndStateThreeKeepsTheColour) {
   toasts->ShowToast("A", 0, 1);  // dropped: the same as the toast on screen
   toasts->ShowToast("B", 1, 1);
   toasts->ShowToast("C", 3, 1);
-  Watch(4);
-  ASSERT_EQ(Texts(), (std::vector<std::string>{"A", "B", "C"}));
+  toasts->ShowToast("D", 0, 1);
+  Watch(6);
+  ASSERT_EQ(Texts(), (std::vector<std::string>{"A", "B", "C", "D"}));
   EXPECT_EQ(shown[0].color, toasts->redColor);
   EXPECT_EQ(shown[1].color, toasts->greenColor);
   EXPECT_EQ(shown[2].color, toasts->greenColor);  // state 3: unchanged from B
+  EXPECT_EQ(shown[3].color, toasts->blackColor);
 }
 
 TEST_F(ToastTest, FirstManagerAliveIsTheInstanceAndARemovedOneLeavesNoTimer) {
