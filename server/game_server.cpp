@@ -193,8 +193,7 @@ void GameServer::OnConnect(int connection) {
   if (!connections_.Add(connection)) return;
   // An account can still be bound to this id when the sign-out of its last holder failed or
   // was rolled back with its frame; a newcomer on the id must never inherit it.
-  if (auto status = accounts_->ChangeUserConnectionStatus(connection); !status.ok())
-    Log("Sign-Out Failed: " + status.error);
+  SignOutConnection(connection);
   onlineCounter_->AddOnlines();
   Log("User Connected..." + std::to_string(connection));
 }
@@ -212,10 +211,14 @@ void GameServer::OnDisconnect(int connection) {
       Log(std::string("Disconnect hook failed: ") + failure.what());
     }
   }
-  if (auto status = accounts_->ChangeUserConnectionStatus(connection); !status.ok())
-    Log("Sign-Out Failed: " + status.error);
+  SignOutConnection(connection);
   onlineCounter_->DecOnlines();
   connections_.Remove(connection);
+}
+
+void GameServer::SignOutConnection(int connection) {
+  if (auto status = accounts_->ChangeUserConnectionStatus(connection); !status.ok())
+    Log("Sign-Out Failed: " + status.error);
 }
 
 void GameServer::AddDisconnectHook(std::function<void(int)> hook) {

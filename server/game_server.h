@@ -71,6 +71,8 @@ class GameServer final : public Outbox {
   void HandleEvent(net::NetEvent& event);
   void OnConnect(int connection);
   void OnDisconnect(int connection);
+  // Signs out every account bound to the connection id (logged when the store fails).
+  void SignOutConnection(int connection);
   void RequestDownServer(const protocol::Packet& packet);
   void BeginFrame(bool batch);
   void EndFrame();

@@ -47,8 +47,12 @@ void Scheduler::JoinAwaiter::await_suspend(Routine::Handle h) const {
   scheduler->roots_[id].joiners.emplace_back(h.promise().rootId, h);
 }
 
-Scheduler& Scheduler::Instance() { return *InstancePtr(); }
-void Scheduler::ResetInstance() { InstancePtr() = std::make_unique<Scheduler>(); }
+Scheduler& Scheduler::Instance() {
+  return *InstancePtr();
+}
+void Scheduler::ResetInstance() {
+  InstancePtr() = std::make_unique<Scheduler>();
+}
 
 Scheduler::~Scheduler() {
   for (auto& [id, root] : roots_) root.handle.destroy();
@@ -129,10 +133,11 @@ uint64_t Scheduler::AddUpdate(std::function<void(double)> fn, uint64_t owner) {
   return id;
 }
 
-void Scheduler::RemoveUpdate(uint64_t id) { updates_.erase(id); }
+void Scheduler::RemoveUpdate(uint64_t id) {
+  updates_.erase(id);
+}
 
-void Scheduler::AddWait(TimeKind kind, double seconds, uint64_t rootId,
-                        std::coroutine_handle<> h) {
+void Scheduler::AddWait(TimeKind kind, double seconds, uint64_t rootId, std::coroutine_handle<> h) {
   if (seconds <= kEpsilon) {
     AddFrameWait(rootId, h);
     return;
@@ -145,8 +150,6 @@ void Scheduler::AddWait(TimeKind kind, double seconds, uint64_t rootId,
 void Scheduler::AddFrameWait(uint64_t rootId, std::coroutine_handle<> h) {
   frameWaiters_.emplace_back(rootId, h);
 }
-
-void Scheduler::OnRootFinished(uint64_t rootId) { Finish(rootId); }
 
 void Scheduler::Resume(uint64_t rootId, std::coroutine_handle<> h) {
   auto it = roots_.find(rootId);

@@ -94,7 +94,6 @@ class Scheduler {
   // Used by the awaiters.
   void AddWait(TimeKind kind, double seconds, uint64_t rootId, std::coroutine_handle<> h);
   void AddFrameWait(uint64_t rootId, std::coroutine_handle<> h);
-  void OnRootFinished(uint64_t rootId);
 
  private:
   struct Root {
