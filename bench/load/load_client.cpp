@@ -18,15 +18,15 @@ std::string WithScript(int32_t extrInt, std::string extraString, protocol::Model
 
 }  // namespace
 
-LoadClient::LoadClient(int index, Scenario scenario, std::string runTag, Clock::duration interval)
-    : index_(index), scenario_(scenario), runTag_(std::move(runTag)), interval_(interval) {}
+LoadClient::LoadClient(int index, Scenario scenario, std::string runTag, Clock::duration interval,
+                       Clock::duration phase)
+    : index_(index),
+      scenario_(scenario),
+      runTag_(std::move(runTag)),
+      interval_(interval),
+      phase_(phase) {}
 
-void LoadClient::OnConnect(Clock::time_point now) {
-  connected_ = true;
-  // Spread the first requests over one interval so the paced clients do not move in step.
-  const auto offset = interval_.count() > 0 ? interval_ * (index_ % 97) / 97 : interval_;
-  nextSend_ = now + offset;
-}
+void LoadClient::OnConnect(Clock::time_point) { connected_ = true; }
 
 LoadClient::Request LoadClient::Next() {
   const std::string me = runTag_ + "-" + std::to_string(index_);
@@ -86,7 +86,11 @@ void LoadClient::SendNext(Clock::time_point now) {
   waitingFor_ = request.code;
   waiting_ = true;
   sentAt_ = now;
-  nextSend_ = now + interval_;
+  if (interval_.count() == 0) return;
+  // Slots stay on the client's grid: a late answer skips the slots it missed instead of
+  // moving the client into step with every other client that waited for the same stall.
+  nextSend_ += interval_;
+  if (nextSend_ <= now) nextSend_ += ((now - nextSend_) / interval_ + 1) * interval_;
 }
 
 void LoadClient::OnReceive(std::string_view text, Clock::time_point now, bool measuring,
@@ -110,6 +114,11 @@ void LoadClient::OnReceive(std::string_view text, Clock::time_point now, bool me
 
 void LoadClient::Tick(Clock::time_point now, bool measuring, Samples& samples) {
   if (!connected_) return;
+  if (measuring && !started_) {
+    // Every client starts its grid when measuring starts, at its own phase of the interval.
+    started_ = true;
+    nextSend_ = now + phase_;
+  }
   const auto limit = waitingFor_ == OPCODES::Keep_Connection_Alive ? std::chrono::seconds(1)
                                                                    : std::chrono::seconds(5);
   if (waiting_ && now - sentAt_ > limit) {

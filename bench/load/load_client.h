@@ -19,7 +19,9 @@ using Clock = std::chrono::steady_clock;
 
 class LoadClient {
  public:
-  LoadClient(int index, Scenario scenario, std::string runTag, Clock::duration interval);
+  // A paced client (interval > 0) sends at start + phase, then every interval after that.
+  LoadClient(int index, Scenario scenario, std::string runTag, Clock::duration interval,
+             Clock::duration phase);
 
   void Attach(ENetPeer* peer) { peer_ = peer; }
   ENetPeer* peer() const { return peer_; }
@@ -44,6 +46,8 @@ class LoadClient {
   Scenario scenario_;
   std::string runTag_;
   Clock::duration interval_;
+  Clock::duration phase_;
+  bool started_ = false;
   ENetPeer* peer_ = nullptr;
   bool connected_ = false;
   bool signedIn_ = false;

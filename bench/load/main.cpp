@@ -181,7 +181,10 @@ int Run(const Options& options) {
                        : Clock::duration::zero();
   std::vector<std::vector<std::unique_ptr<LoadClient>>> groups(threads);
   for (int i = 0; i < options.clients; ++i) {
-    groups[i % threads].push_back(std::make_unique<LoadClient>(i, scenario, runTag, interval));
+    // Paced clients are spread evenly over one interval, so the server sees a steady stream.
+    const Clock::duration phase = interval * i / options.clients;
+    groups[i % threads].push_back(
+        std::make_unique<LoadClient>(i, scenario, runTag, interval, phase));
   }
   if (enet_initialize() != 0) {
     std::fprintf(stderr, "hokm-load: ENet cannot start\n");

@@ -10,10 +10,14 @@ namespace hokm::store {
 namespace {
 
 constexpr auto kBusySleep = std::chrono::microseconds(100);
-// Finishing a copy holds writers off for a sync of the file (10-40 ms on a busy disk), and the
-// first commit after it syncs the new log's header, so it is done only once the log is this
-// long (64 MiB of 4 KiB pages; the store keeps a log file up to 128 MiB for reuse).
+// Finishing a copy holds writers off while it copies and syncs the last frames, and the first
+// commit after it syncs the new log's header, so it is done only once the log is this long
+// (64 MiB of 4 KiB pages; the store keeps a log file up to 128 MiB for reuse).
 constexpr int kRestartFrames = 16384;
+// Before finishing, copies go on while each one finds at least this many new frames (a few
+// milliseconds of commits under load), at most kMaxPasses times.
+constexpr int kFinishFrames = 96;
+constexpr int kMaxPasses = 12;
 
 int SleepBriefly(void* limitMs, int count) {
   const auto waited = kBusySleep * count;
@@ -46,12 +50,19 @@ std::unique_ptr<SqliteCheckpointer> SqliteCheckpointer::Start(const std::string&
     sqlite3_close(db);
     return nullptr;
   }
-  std::unique_ptr<SqliteCheckpointer> checkpointer(new SqliteCheckpointer(db));
+  std::unique_ptr<SqliteCheckpointer> checkpointer(new SqliteCheckpointer(db, path));
+  sqlite3_stmt* pageSize = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &pageSize, nullptr) == SQLITE_OK &&
+      sqlite3_step(pageSize) == SQLITE_ROW) {
+    checkpointer->pageSize_ = sqlite3_column_int(pageSize, 0);
+  }
+  sqlite3_finalize(pageSize);
   checkpointer->worker_ = std::thread([raw = checkpointer.get()] { raw->Run(); });
   return checkpointer;
 }
 
-SqliteCheckpointer::SqliteCheckpointer(sqlite3* db) : db_(db) {}
+SqliteCheckpointer::SqliteCheckpointer(sqlite3* db, const std::string& path)
+    : db_(db), files_(path) {}
 
 SqliteCheckpointer::~SqliteCheckpointer() {
   {
@@ -101,26 +112,44 @@ void SqliteCheckpointer::Run() {
   }
 }
 
+long long SqliteCheckpointer::LogBytes() const {
+  // A 32-byte file header, then frames of a 24-byte header and a page.
+  constexpr long long kFileHeader = 32, kFrameHeader = 24;
+  return kFileHeader + logFrames_.load(std::memory_order_relaxed) * (kFrameHeader + pageSize_);
+}
+
 std::string SqliteCheckpointer::Checkpoint() {
   int logFrames = 0, copied = 0;
-  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
-      SQLITE_OK) {
-    return sqlite3_errmsg(db_);
-  }
+  // One copy of the log into the database file. SQLite first syncs the log, which also writes
+  // the page the writer appends to; with the rest of the log written back beforehand (and, when
+  // `quietDisk`, the database file too, so the sync does not queue behind it) that write is
+  // short, and so is the writer's wait on it. The pages copied are then written back at once,
+  // so that the sync before the log starts over has little left to do.
+  auto copy = [&](bool quietDisk) {
+    if (quietDisk) files_.FinishDatabaseWriteback();
+    files_.FlushLog(LogBytes());
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
+        SQLITE_OK) {
+      return false;
+    }
+    files_.StartDatabaseWriteback();
+    return true;
+  };
+  if (!copy(true)) return sqlite3_errmsg(db_);
   // A loop that pauses lets the log start over by itself: the first commit after a complete
   // copy does it. Under steady load that moment never comes, so a long log is finished here.
   if (logFrames < kRestartFrames) return {};
-  // Shrinks what the finishing step has to copy and sync while it holds the writers off: a
-  // second copy takes the frames committed during the first, and the log's sync is done ahead.
-  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
-      SQLITE_OK) {
-    return sqlite3_errmsg(db_);
+  // Each copy takes the frames committed during the one before, so they shrink to what a few
+  // milliseconds of commits write; the finishing step then has little to copy and sync. These
+  // copies do not wait for the disk to be quiet: their shrinking matters more.
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    const int before = logFrames;
+    if (!copy(false)) return sqlite3_errmsg(db_);
+    if (logFrames - before < kFinishFrames) break;
   }
-  sqlite3_file* log = nullptr;
-  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK &&
-      log != nullptr && log->pMethods != nullptr) {
-    log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
-  }
+  // What the copies wrote reaches the disk before the writers are held off, not while.
+  files_.FlushLog(LogBytes());
+  files_.SyncDatabase();
   const int rc =
       sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &copied);
   // Busy: the loop held the writer longer than the wait; the next request tries again.

@@ -1,9 +1,12 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "platform/store/writeback_files.h"
 
 typedef struct sqlite3 sqlite3;
 
@@ -19,8 +22,11 @@ void SetShortBusyWait(sqlite3* db, int limitMs);
 //
 // A checkpoint copies the log as it is while the loop keeps committing. The log starts over
 // from its beginning at the first commit after a complete copy, which a loop that ever pauses
-// provides. Under steady load it does not, so once the log is long the worker also copies the
-// frames committed meanwhile, holding off writers for that copy and its syncs.
+// provides. Under steady load it does not, so once the log is long the worker copies again and
+// again until only a few milliseconds of commits are left, and then copies those while it holds
+// the writers off. Everything the copies wrote is on disk before that step, so the step's own
+// syncs are short; and the worker writes the log back itself ahead of SQLite's syncs of it, so
+// that the writer, whose next append shares a page with the log's end, rarely waits on one.
 class SqliteCheckpointer {
  public:
   // Opens the worker's connection on an existing WAL database; `fullSync` matches the store's
@@ -34,17 +40,25 @@ class SqliteCheckpointer {
   // Asks for a checkpoint; a request made while one runs is dropped, the log having been read
   // after it was written.
   void Request();
+  // The writer's log length in frames after its latest commit; a cheap note made on every one.
+  void NoteLogFrames(int frames) { logFrames_.store(frames, std::memory_order_relaxed); }
   // The reason the last checkpoint failed, once; empty when none did since the last call.
   std::string TakeError();
   // How many checkpoints completed (both steps).
   int completed();
 
  private:
-  explicit SqliteCheckpointer(sqlite3* db);
+  SqliteCheckpointer(sqlite3* db, const std::string& path);
   void Run();
   std::string Checkpoint();
 
+  // How far the log's frames reach in its file, from the writer's latest note.
+  long long LogBytes() const;
+
+  std::atomic<int> logFrames_{0};
+  int pageSize_ = 4096;
   sqlite3* db_;  // used by the worker only, after Start
+  WritebackFiles files_;  // likewise
   std::mutex mutex_;
   std::condition_variable wake_;
   bool requested_ = false;

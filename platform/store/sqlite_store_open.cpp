@@ -95,6 +95,7 @@ int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int logPages) {
   // file stays small and reads find their pages in the log's index quickly.
   constexpr int kCheckpointPages = 4096;
   auto* store = static_cast<SqliteStore*>(self);
+  store->checkpointer_->NoteLogFrames(logPages);
   if (std::string error = store->checkpointer_->TakeError(); !error.empty()) {
     store->Fail("checkpoint", "log", error);
   }

@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <fstream>
+#include <thread>
 #include <functional>
 
 #include "platform/store/document_store.h"
@@ -89,6 +93,50 @@ std::unique_ptr<DocumentStore> KilledAfter(const std::string& uri,
   auto store = OpenStore(uri, "", StoreOptions{}, &error);
   EXPECT_TRUE(store) << error;
   return store;
+}
+
+std::uint32_t LogRestarts(const fs::path& log) {
+  // The log's header counts how often it started over (big-endian, at byte 12).
+  const std::string header = ReadFile(log).substr(0, 16);
+  if (header.size() < 16) return 0;
+  std::uint32_t count = 0;
+  for (int i = 12; i < 16; ++i) count = (count << 8) | static_cast<unsigned char>(header[i]);
+  return count;
+}
+
+// A server under steady load commits a batch every frame with only a moment's network work in
+// between, so the log never gets the idle moment it needs to start over by itself. It must
+// still start over, or it grows without end; every document stays.
+TEST(SqliteStoreCheckpointTest, TheLogStartsOverUnderSteadyCommits) {
+  hokm::testing::TempDir dir;
+  const fs::path path = dir.path() / "store.db";
+  const fs::path log = path.string() + "-wal";
+  std::string error;
+  auto store = OpenStore("sqlite:" + path.string(), "", StoreOptions{}, &error);
+  ASSERT_TRUE(store) << error;
+  // About one page of log each, so 100 MiB of log is ~25 000 of them.
+  const std::string filler(3000, 'x');
+  constexpr int kPerBatch = 100, kMostBatches = 1000;
+  // The store keeps a log file of up to 128 MiB for reuse.
+  constexpr std::uintmax_t kBound = std::uintmax_t{128} << 20;
+  std::uintmax_t longest = 0;
+  int batches = 0;
+  while (batches < kMostBatches && (batches < 250 || LogRestarts(log) == 0)) {
+    ASSERT_TRUE(store->BeginBatch().ok());
+    for (int i = 0; i < kPerBatch; ++i) {
+      const Document document = {{"userId", std::to_string(batches) + "-" + std::to_string(i)},
+                                 {"filler", filler}};
+      ASSERT_TRUE(store->Insert("Docs", document).ok());
+    }
+    ASSERT_TRUE(store->CommitBatch().ok());
+    ++batches;
+    std::error_code ec;
+    longest = std::max(longest, fs::file_size(log, ec));
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  EXPECT_GE(LogRestarts(log), 1u) << "after " << batches << " batches";
+  EXPECT_LT(longest, kBound) << "longest " << longest;
+  EXPECT_EQ(store->Count("Docs", Filter::All()).value, batches * kPerBatch);
 }
 
 // A write is committed when the call returns: a process killed right after it keeps it.

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+namespace hokm::store {
+
+// Writeback control over a SQLite database file and its write-ahead log that SQLite itself does
+// not offer, opened by path beside SQLite's own handles. Every call is only a head start for the
+// syncs SQLite does anyway (which report their own errors), so failures are ignored; off Linux
+// the calls do nothing.
+class WritebackFiles {
+ public:
+  explicit WritebackFiles(const std::string& databasePath);
+  ~WritebackFiles();
+  WritebackFiles(const WritebackFiles&) = delete;
+  WritebackFiles& operator=(const WritebackFiles&) = delete;
+
+  // Writes the first `logBytes` of the log back, but for their last page, and waits for it.
+  // The writer appends frames of a page plus a 24-byte header, so the page where the log ends
+  // is also where the next commit writes, and a write into a page under writeback waits for
+  // that I/O: after a sync of the whole log that is the whole sync. `logBytes` is how far the
+  // log's current frames reach; a log that started over reuses its file from the beginning,
+  // and what lies past them is the writer's next place to write.
+  void FlushLog(long long logBytes);
+  // Starts writing back the database file without waiting for it.
+  void StartDatabaseWriteback();
+  // Writes back what is left of the database file and waits for it, without the device flush
+  // of a sync: the disk is then idle for the next sync of the log.
+  void FinishDatabaseWriteback();
+  // Waits until the database file's data is on disk.
+  void SyncDatabase();
+
+ private:
+  std::string logPath_;
+  int database_ = -1;
+};
+
+}  // namespace hokm::store
