@@ -23,16 +23,15 @@ User_Data IdentityFields(const Model_Users& account) {
 
 }  // namespace
 
-User_Data CreationReply(const Model_Users& account) {
-  User_Data reply = IdentityFields(account);
-  reply.scriptData = account.scriptData;
-  reply.newUser = true;
-  return reply;
-}
-
 User_Data LoginReply(const Model_Users& account) {
   User_Data reply = IdentityFields(account);
   reply.scriptData = account.scriptData;
+  return reply;
+}
+
+User_Data CreationReply(const Model_Users& account) {
+  User_Data reply = LoginReply(account);
+  reply.newUser = true;
   return reply;
 }
 

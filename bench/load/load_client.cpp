@@ -26,7 +26,6 @@ LoadClient::LoadClient(int index, Scenario scenario, std::string runTag, Clock::
       interval_(interval),
       phase_(phase) {}
 
-void LoadClient::OnConnect(Clock::time_point) { connected_ = true; }
 
 LoadClient::Request LoadClient::Next() {
   const std::string me = runTag_ + "-" + std::to_string(index_);

@@ -26,7 +26,7 @@ class LoadClient {
   void Attach(ENetPeer* peer) { peer_ = peer; }
   ENetPeer* peer() const { return peer_; }
   bool connected() const { return connected_; }
-  void OnConnect(Clock::time_point now);
+  void OnConnect() { connected_ = true; }
   void OnDisconnect() { connected_ = false; }
   void OnReceive(std::string_view text, Clock::time_point now, bool measuring, Samples& samples);
   // Gives up on an unanswered request after a while and sends the next one when it is due.

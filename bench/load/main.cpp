@@ -112,7 +112,7 @@ class Worker {
           enet_peer_timeout(event.peer, 0, 5000, 10000);
           enet_peer_ping_interval(event.peer, 500);
           ++connected_;
-          if (client) client->OnConnect(now);
+          if (client) client->OnConnect();
           break;
         case ENET_EVENT_TYPE_RECEIVE:
           if (client) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <utility>
 
@@ -88,11 +89,6 @@ std::string SqliteCheckpointer::TakeError() {
   return std::exchange(error_, {});
 }
 
-int SqliteCheckpointer::completed() {
-  std::lock_guard lock(mutex_);
-  return completed_;
-}
-
 void SqliteCheckpointer::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -104,11 +100,7 @@ void SqliteCheckpointer::Run() {
     std::string error = Checkpoint();
     lock.lock();
     running_ = false;
-    if (error.empty()) {
-      ++completed_;
-    } else {
-      error_ = std::move(error);
-    }
+    if (!error.empty()) error_ = std::move(error);
   }
 }
 
@@ -141,11 +133,14 @@ std::string SqliteCheckpointer::Checkpoint() {
   if (logFrames < kRestartFrames) return {};
   // Each copy takes the frames committed during the one before, so they shrink to what a few
   // milliseconds of commits write; the finishing step then has little to copy and sync. These
-  // copies do not wait for the disk to be quiet: their shrinking matters more.
-  for (int pass = 0; pass < kMaxPasses; ++pass) {
+  // copies do not wait for the disk to be quiet: their shrinking matters more. A writer faster
+  // than the disk makes them grow instead, and more of them would only let the log grow too.
+  for (int pass = 0, last = INT_MAX; pass < kMaxPasses; ++pass) {
     const int before = logFrames;
     if (!copy(false)) return sqlite3_errmsg(db_);
-    if (logFrames - before < kFinishFrames) break;
+    const int fresh = logFrames - before;
+    if (fresh < kFinishFrames || fresh >= last) break;
+    last = fresh;
   }
   // What the copies wrote reaches the disk before the writers are held off, not while.
   files_.FlushLog(LogBytes());

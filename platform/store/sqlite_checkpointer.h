@@ -44,8 +44,6 @@ class SqliteCheckpointer {
   void NoteLogFrames(int frames) { logFrames_.store(frames, std::memory_order_relaxed); }
   // The reason the last checkpoint failed, once; empty when none did since the last call.
   std::string TakeError();
-  // How many checkpoints completed (both steps).
-  int completed();
 
  private:
   SqliteCheckpointer(sqlite3* db, const std::string& path);
@@ -64,7 +62,6 @@ class SqliteCheckpointer {
   bool requested_ = false;
   bool running_ = false;
   bool stop_ = false;
-  int completed_ = 0;
   std::string error_;
   std::thread worker_;
 };

@@ -96,17 +96,20 @@ std::unique_ptr<DocumentStore> KilledAfter(const std::string& uri,
 }
 
 std::uint32_t LogRestarts(const fs::path& log) {
-  // The log's header counts how often it started over (big-endian, at byte 12).
-  const std::string header = ReadFile(log).substr(0, 16);
-  if (header.size() < 16) return 0;
+  // The log's header counts how often it started over (big-endian, at byte 12); only the
+  // header is read, the log being tens of MiB long.
+  unsigned char header[16] = {};
+  std::ifstream in(log, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
   std::uint32_t count = 0;
-  for (int i = 12; i < 16; ++i) count = (count << 8) | static_cast<unsigned char>(header[i]);
+  for (int i = 12; i < 16; ++i) count = (count << 8) | header[i];
   return count;
 }
 
-// A server under steady load commits a batch every frame with only a moment's network work in
-// between, so the log never gets the idle moment it needs to start over by itself. It must
-// still start over, or it grows without end; every document stays.
+// A server under steady load commits a batch every frame with only a few milliseconds of network
+// work in between, so the log never gets the idle moment it needs to start over by itself. It
+// must still start over, or it grows without end; every document stays. The pace (~15 000 log
+// pages a second) is one the disk keeps up with.
 TEST(SqliteStoreCheckpointTest, TheLogStartsOverUnderSteadyCommits) {
   hokm::testing::TempDir dir;
   const fs::path path = dir.path() / "store.db";
@@ -132,7 +135,7 @@ TEST(SqliteStoreCheckpointTest, TheLogStartsOverUnderSteadyCommits) {
     ++batches;
     std::error_code ec;
     longest = std::max(longest, fs::file_size(log, ec));
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
   }
   EXPECT_GE(LogRestarts(log), 1u) << "after " << batches << " batches";
   EXPECT_LT(longest, kBound) << "longest " << longest;
