@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <thread>
 
 #include "platform/crypto/crypto.h"
@@ -134,6 +135,7 @@ void GameServer::RunOnce(double maxWaitSeconds) {
   std::vector<net::NetEvent> events;
   if (serving) {
     events = transport_.Service(WaitMilliseconds(wait));
+    if (!events.empty()) CollectUntilFrame(events);
   } else if (wait > 0) {
     // Silent (or never bound): the transport is left alone, timed work still runs.
     std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -146,6 +148,24 @@ void GameServer::RunOnce(double maxWaitSeconds) {
   }
   EndFrame();
   if (serving) transport_.Flush();
+}
+
+// Requests that come in before the frame is due join it instead of starting frames of their own:
+// a frame costs a commit however few requests it has, so at a steady few thousand a second
+// frames of one or two requests would spend most of the loop's time on commits.
+void GameServer::CollectUntilFrame(std::vector<net::NetEvent>& events) {
+  auto take = [&](int waitMs) {
+    std::vector<net::NetEvent> more = transport_.Service(waitMs);
+    std::move(more.begin(), more.end(), std::back_inserter(events));
+  };
+  // Whole milliseconds, as ENet counts them: a wait rounded up would run past the frame's time.
+  bool waited = false;
+  for (int left = static_cast<int>(loop_.SecondsUntilNextFrame() * 1000.0); left > 0;
+       left = static_cast<int>(loop_.SecondsUntilNextFrame() * 1000.0)) {
+    take(left);
+    waited = true;
+  }
+  if (waited) take(0);
 }
 
 // A frame's requests share one commit, and their replies wait for it: a reply is only sent for

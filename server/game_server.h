@@ -67,6 +67,7 @@ class GameServer final : public Outbox {
 
  private:
   void Bind();
+  void CollectUntilFrame(std::vector<net::NetEvent>& events);
   void RegisterLoopHandlers();
   void HandleEvent(net::NetEvent& event);
   void OnConnect(int connection);
