@@ -13,12 +13,23 @@ namespace {
 constexpr auto kBusySleep = std::chrono::microseconds(100);
 // Finishing a copy holds writers off while it copies and syncs the last frames, and the first
 // commit after it syncs the new log's header, so it is done only once the log is this long
-// (64 MiB of 4 KiB pages; the store keeps a log file up to 128 MiB for reuse).
-constexpr int kRestartFrames = 16384;
+// (256 MiB of 4 KiB pages; the store keeps a log file up to 512 MiB for reuse). Each time costs
+// the loop a short hold and a sync of the new log's header, so under steady load it should come
+// seldom; the copies meanwhile keep the database file close behind the log.
+constexpr int kRestartFrames = 65536;
 // Before finishing, copies go on while each one finds at least this many new frames (a few
 // milliseconds of commits under load), at most kMaxPasses times.
 constexpr int kFinishFrames = 96;
 constexpr int kMaxPasses = 12;
+// The database file is synced again, after copying what came in meanwhile, until a sync is this
+// short: the frames committed during the last one are what the finishing step copies and syncs
+// while it holds the writers off. At most kMaxSyncRounds syncs.
+constexpr auto kShortSync = std::chrono::milliseconds(2);
+constexpr int kMaxSyncRounds = 4;
+// The log is written back again while the writer has appended at least this much since the last
+// writeback (a couple of milliseconds of commits), at most kMaxWritebackPasses times.
+constexpr int kWritebackSlackFrames = 64;
+constexpr int kMaxWritebackPasses = 8;
 
 int SleepBriefly(void* limitMs, int count) {
   const auto waited = kBusySleep * count;
@@ -110,16 +121,33 @@ long long SqliteCheckpointer::LogBytes() const {
   return kFileHeader + logFrames_.load(std::memory_order_relaxed) * (kFrameHeader + pageSize_);
 }
 
+// A writeback of a long log takes long enough for the writer to append megabytes behind it, and
+// whatever is left unwritten is what SQLite's sync of the log then writes, while the writer's
+// next commit waits on the page where the log ends. So the log is written back again until a
+// pass finds little new.
+void SqliteCheckpointer::WriteBackLog() {
+  long long written = 0;
+  const long long slack = kWritebackSlackFrames * static_cast<long long>(pageSize_);
+  for (int pass = 0; pass < kMaxWritebackPasses; ++pass) {
+    const long long end = LogBytes();
+    if (end < written) written = 0;  // the log started over
+    if (pass > 0 && end - written < slack) return;
+    files_.FlushLog(end);
+    written = end;
+  }
+}
+
 std::string SqliteCheckpointer::Checkpoint() {
   int logFrames = 0, copied = 0;
   // One copy of the log into the database file. SQLite first syncs the log, which also writes
-  // the page the writer appends to; with the rest of the log written back beforehand (and, when
-  // `quietDisk`, the database file too, so the sync does not queue behind it) that write is
-  // short, and so is the writer's wait on it. The pages copied are then written back at once,
-  // so that the sync before the log starts over has little left to do.
+  // the page the writer appends to, and the writer's next commit waits on that page while the
+  // sync runs. So the sync is made short: the rest of the log is written back beforehand (and,
+  // when `quietDisk`, what the last copy wrote to the database file too, so that the sync does
+  // not queue behind it). The pages copied are written back at once, so that the syncs before
+  // the log starts over have little left to do.
   auto copy = [&](bool quietDisk) {
     if (quietDisk) files_.FinishDatabaseWriteback();
-    files_.FlushLog(LogBytes());
+    WriteBackLog();
     if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
         SQLITE_OK) {
       return false;
@@ -135,16 +163,22 @@ std::string SqliteCheckpointer::Checkpoint() {
   // milliseconds of commits write; the finishing step then has little to copy and sync. These
   // copies do not wait for the disk to be quiet: their shrinking matters more. A writer faster
   // than the disk makes them grow instead, and more of them would only let the log grow too.
-  for (int pass = 0, last = INT_MAX; pass < kMaxPasses; ++pass) {
-    const int before = logFrames;
-    if (!copy(false)) return sqlite3_errmsg(db_);
-    const int fresh = logFrames - before;
-    if (fresh < kFinishFrames || fresh >= last) break;
-    last = fresh;
+  // What the copies wrote reaches the disk before the writers are held off, not while; and
+  // since a slow sync leaves that much more behind it, the copies and the sync are repeated
+  // until a sync is short.
+  for (int round = 0; round < kMaxSyncRounds; ++round) {
+    for (int pass = 0, last = INT_MAX; pass < kMaxPasses; ++pass) {
+      const int before = logFrames;
+      if (!copy(false)) return sqlite3_errmsg(db_);
+      const int fresh = logFrames - before;
+      if (fresh < kFinishFrames || fresh >= last) break;
+      last = fresh;
+    }
+    WriteBackLog();
+    const auto start = std::chrono::steady_clock::now();
+    files_.SyncDatabase();
+    if (std::chrono::steady_clock::now() - start < kShortSync) break;
   }
-  // What the copies wrote reaches the disk before the writers are held off, not while.
-  files_.FlushLog(LogBytes());
-  files_.SyncDatabase();
   const int rc =
       sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &copied);
   // Busy: the loop held the writer longer than the wait; the next request tries again.

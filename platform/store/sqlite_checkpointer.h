@@ -49,6 +49,7 @@ class SqliteCheckpointer {
   SqliteCheckpointer(sqlite3* db, const std::string& path);
   void Run();
   std::string Checkpoint();
+  void WriteBackLog();
 
   // How far the log's frames reach in its file, from the writer's latest note.
   long long LogBytes() const;

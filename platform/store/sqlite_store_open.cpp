@@ -70,7 +70,7 @@ std::string SqliteStore::Configure() {
       "PRAGMA mmap_size=1073741824",
       // A log that grew past its usual length in a burst is cut back when it starts over; one
       // of the usual length is overwritten in place, cheaper than growing a file.
-      "PRAGMA journal_size_limit=134217728",
+      "PRAGMA journal_size_limit=536870912",
   };
   for (const std::string& sql : pragmas) {
     if (std::string reason = Exec(sql); !reason.empty()) return reason;

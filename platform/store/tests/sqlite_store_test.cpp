@@ -119,12 +119,12 @@ TEST(SqliteStoreCheckpointTest, TheLogStartsOverUnderSteadyCommits) {
   ASSERT_TRUE(store) << error;
   // About one page of log each, so 100 MiB of log is ~25 000 of them.
   const std::string filler(3000, 'x');
-  constexpr int kPerBatch = 100, kMostBatches = 1000;
-  // The store keeps a log file of up to 128 MiB for reuse.
-  constexpr std::uintmax_t kBound = std::uintmax_t{128} << 20;
+  constexpr int kPerBatch = 100, kMostBatches = 2000;
+  // The store keeps a log file of up to 512 MiB for reuse.
+  constexpr std::uintmax_t kBound = std::uintmax_t{512} << 20;
   std::uintmax_t longest = 0;
   int batches = 0;
-  while (batches < kMostBatches && (batches < 250 || LogRestarts(log) == 0)) {
+  while (batches < kMostBatches && (batches < 600 || LogRestarts(log) == 0)) {
     ASSERT_TRUE(store->BeginBatch().ok());
     for (int i = 0; i < kPerBatch; ++i) {
       const Document document = {{"userId", std::to_string(batches) + "-" + std::to_string(i)},
