@@ -91,9 +91,10 @@ std::string SqliteStore::StartCheckpoints(const std::string& path) {
 }
 
 int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int logPages) {
-  // About 16 MiB of log: long enough that copying it is worth its syncs, short enough that the
-  // file stays small and reads find their pages in the log's index quickly.
-  constexpr int kCheckpointPages = 4096;
+  // About 64 MiB of log: every copy starts with a sync of the log, during which the next commit
+  // may wait on the page where the log ends, so copies come seldom; often enough that the
+  // database file keeps close behind the log and reads find their pages in its index quickly.
+  constexpr int kCheckpointPages = 16384;
   auto* store = static_cast<SqliteStore*>(self);
   store->checkpointer_->NoteLogFrames(logPages);
   if (std::string error = store->checkpointer_->TakeError(); !error.empty()) {
