@@ -13,9 +13,8 @@ namespace {
 constexpr auto kBusySleep = std::chrono::microseconds(100);
 // Finishing a copy holds writers off while it copies and syncs the last frames, and the first
 // commit after it syncs the new log's header, so it is done only once the log is this long
-// (256 MiB of 4 KiB pages; the store keeps a log file up to 512 MiB for reuse). Each time costs
-// the loop a short hold and a sync of the new log's header, so under steady load it should come
-// seldom; the copies meanwhile keep the database file close behind the log.
+// (256 MiB of 4 KiB pages; the store keeps a log file up to 512 MiB for reuse). The copies in
+// between keep the database file close behind the log.
 constexpr int kRestartFrames = 65536;
 // Before finishing, copies go on while each one finds at least this many new frames (a few
 // milliseconds of commits under load), at most kMaxPasses times.
