@@ -28,6 +28,11 @@ int WaitMilliseconds(double seconds) {
   return static_cast<int>(std::ceil(seconds * 1000.0));
 }
 
+// Whole milliseconds only, rounded down, as ENet counts them.
+int WholeMilliseconds(double seconds) {
+  return static_cast<int>(seconds * 1000.0);
+}
+
 }  // namespace
 
 net::TransportOptions ServerTransportOptions() {
@@ -158,12 +163,10 @@ void GameServer::CollectUntilFrame(std::vector<net::NetEvent>& events) {
     std::vector<net::NetEvent> more = transport_.Service(waitMs);
     std::move(more.begin(), more.end(), std::back_inserter(events));
   };
-  // Whole milliseconds, as ENet counts them: a wait rounded up would run past the frame's time.
+  // Rounded down: a wait rounded up would run past the frame's time.
   bool waited = false;
-  for (int left = static_cast<int>(loop_.SecondsUntilNextFrame() * 1000.0); left > 0;
-       left = static_cast<int>(loop_.SecondsUntilNextFrame() * 1000.0)) {
+  for (int left; (left = WholeMilliseconds(loop_.SecondsUntilNextFrame())) > 0; waited = true) {
     take(left);
-    waited = true;
   }
   if (waited) take(0);
 }

@@ -131,7 +131,7 @@ void SqliteCheckpointer::WriteBackLog() {
     const long long end = LogBytes();
     if (end < written) written = 0;  // the log started over
     if (pass > 0 && end - written < slack) return;
-    files_.FlushLog(end);
+    files_.FlushLog(written, end);
     written = end;
   }
 }

@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
-#include <thread>
 #include <functional>
+#include <thread>
 
 #include "platform/store/document_store.h"
 #include "platform/store/tests/failing_vfs.h"
