@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/store/sqlite_layered_vfs.h"
 #include "platform/store/sqlite_query.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/store/sqlite_store_query.h"
@@ -29,7 +30,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, const St
 
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, flags, BatchedLogVfs()) != SQLITE_OK) {
     reason = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
     return fail(reason);
