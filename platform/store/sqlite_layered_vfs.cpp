@@ -118,6 +118,7 @@ class LogBatch {
       return Hold(real, data, amount, at, Expect::kNothing);
     } else if (follows && expected == Expect::kCommitPage) {
       if (int rc = Hold(real, data, amount, at, Expect::kNothing); rc != SQLITE_OK) return rc;
+      PadToBlockEnd();
       return WriteOut(real);
     }
     if (bytes_.empty()) return WriteThrough(real, data, amount, at);
@@ -136,6 +137,7 @@ class LogBatch {
   enum class Expect { kNothing, kPage, kCommitPage };
   static constexpr int kFrameHeaderBytes = 24;
   static constexpr std::size_t kMaxBytes = 2 << 20;
+  static constexpr sqlite3_int64 kBlock = 4096;
 
   int Hold(sqlite3_file* real, const std::uint8_t* data, int amount, sqlite3_int64 at,
            Expect next) {
@@ -152,6 +154,15 @@ class LogBatch {
     bytes_.insert(bytes_.end(), data, data + amount);
   }
 
+  // A commit's write would end inside a block, and the kernel may have to read the rest of that
+  // block from disk before it can take the write; after the last frame of a commit the log holds
+  // nothing SQLite reads (at most frames of a generation or a transaction that is over, which
+  // its checksums already rule out), so the write goes on to the block's end with zeros.
+  void PadToBlockEnd() {
+    const sqlite3_int64 end = start_ + static_cast<sqlite3_int64>(bytes_.size());
+    bytes_.resize(bytes_.size() + static_cast<std::size_t>((kBlock - end % kBlock) % kBlock), 0);
+  }
+
   int WriteOut(sqlite3_file* real) {
     if (bytes_.empty()) return SQLITE_OK;
     const int rc = WriteThrough(real, bytes_.data(), static_cast<int>(bytes_.size()), start_);
@@ -165,7 +176,7 @@ class LogBatch {
   // partly written between two of them.
   static int WriteThrough(sqlite3_file* real, const std::uint8_t* data, int amount,
                           sqlite3_int64 at) {
-    constexpr sqlite3_int64 kPiece = 128 << 10, kBlock = 4096;
+    constexpr sqlite3_int64 kPiece = 128 << 10;
     while (amount > 0) {
       sqlite3_int64 end = at + amount;
       if (amount >= kPiece) end = (at + kPiece - 1) / kBlock * kBlock;
