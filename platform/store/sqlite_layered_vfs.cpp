@@ -90,8 +90,8 @@ std::atomic<long long> logWrites{0};
 // each straddling the file's 4 KiB blocks. Thousands of such writes a second cost a system call
 // each, and a write that covers only part of a block can make the kernel read that block back
 // from disk first, stalling the commit behind whatever the disk is busy with. So the frames of a
-// transaction are gathered here and written together when its commit frame comes: one call,
-// one partly covered block at its end.
+// transaction are gathered here and written together when its commit frame comes: one call
+// (or a few, for a long transaction) that ends on a block boundary.
 //
 // Only frames that do not commit are held back. Whatever SQLite writes after gathered frames
 // and out of sequence, and any other call on the log (a read, a sync, a size), first writes out
