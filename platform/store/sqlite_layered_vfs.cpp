@@ -283,7 +283,7 @@ int OpenBatched(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flag
 
 sqlite3_vfs MakeBatchedVfs() {
   sqlite3_vfs v{};
-  v.iVersion = 3;
+  v.iVersion = 2;  // no system-call overrides: those are for SQLite's own tests
   v.szOsFile = sizeof(BatchedFile);
   v.mxPathname = Beneath()->mxPathname;
   v.zName = "hokm-batched-log";
