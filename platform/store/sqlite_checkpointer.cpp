@@ -121,9 +121,8 @@ long long SqliteCheckpointer::LogBytes() const {
 }
 
 // A writeback of a long log takes long enough for the writer to append megabytes behind it, and
-// whatever is left unwritten is what SQLite's sync of the log then writes, while the writer's
-// next commit waits on the page where the log ends. So the log is written back again until a
-// pass finds little new.
+// whatever is left unwritten is what SQLite's sync of the log then writes. So the log is
+// written back again until a pass finds little new.
 void SqliteCheckpointer::WriteBackLog() {
   long long written = 0;
   const long long slack = kWritebackSlackFrames * static_cast<long long>(pageSize_);
@@ -138,12 +137,11 @@ void SqliteCheckpointer::WriteBackLog() {
 
 std::string SqliteCheckpointer::Checkpoint() {
   int logFrames = 0, copied = 0;
-  // One copy of the log into the database file. SQLite first syncs the log, which also writes
-  // the page the writer appends to, and the writer's next commit waits on that page while the
-  // sync runs. So the sync is made short: the rest of the log is written back beforehand (and,
-  // when `quietDisk`, what the last copy wrote to the database file too, so that the sync does
-  // not queue behind it). The pages copied are written back at once, so that the syncs before
-  // the log starts over have little left to do.
+  // One copy of the log into the database file. SQLite first syncs the log, and that sync is
+  // made short: the log is written back beforehand (and, when `quietDisk`, what the last copy
+  // wrote to the database file too, so that the sync does not queue behind it). The pages
+  // copied are written back at once, so that the syncs before the log starts over have little
+  // left to do.
   auto copy = [&](bool quietDisk) {
     if (quietDisk) files_.FinishDatabaseWriteback();
     WriteBackLog();

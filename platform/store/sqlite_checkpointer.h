@@ -26,7 +26,7 @@ void SetShortBusyWait(sqlite3* db, int limitMs);
 // again until only a few milliseconds of commits are left, and then copies those while it holds
 // the writers off. Everything the copies wrote is on disk before that step, so the step's own
 // syncs are short; and the worker writes the log back itself ahead of SQLite's syncs of it, so
-// that the writer, whose next append shares a page with the log's end, rarely waits on one.
+// that those syncs, which queue with everything else the disk is doing, have little to write.
 class SqliteCheckpointer {
  public:
   // Opens the worker's connection on an existing WAL database; `fullSync` matches the store's
@@ -56,7 +56,7 @@ class SqliteCheckpointer {
 
   std::atomic<int> logFrames_{0};
   int pageSize_ = 4096;
-  sqlite3* db_;  // used by the worker only, after Start
+  sqlite3* db_;           // used by the worker only, after Start
   WritebackFiles files_;  // likewise
   std::mutex mutex_;
   std::condition_variable wake_;

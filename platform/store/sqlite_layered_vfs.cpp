@@ -17,36 +17,31 @@ const sqlite3_io_methods& RealMethods(sqlite3_file* file) {
   return *Real(file)->pMethods;
 }
 
+// Method M of the file beneath, called with the same arguments.
+template <auto M, typename = decltype(M)>
+struct Forward;
+template <auto M, typename R, typename... A>
+struct Forward<M, R (*sqlite3_io_methods::*)(sqlite3_file*, A...)> {
+  static R Call(sqlite3_file* f, A... a) { return (RealMethods(f).*M)(Real(f), a...); }
+};
+
 }  // namespace
 
 void ForwardToRealFile(sqlite3_io_methods& m) {
+  using M = sqlite3_io_methods;
   m.iVersion = 3;
-  m.xClose = [](sqlite3_file* f) { return RealMethods(f).xClose(Real(f)); };
-  m.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
-    return RealMethods(f).xRead(Real(f), p, n, o);
-  };
-  m.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
-    return RealMethods(f).xWrite(Real(f), p, n, o);
-  };
-  m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-    return RealMethods(f).xTruncate(Real(f), size);
-  };
-  m.xSync = [](sqlite3_file* f, int flags) { return RealMethods(f).xSync(Real(f), flags); };
-  m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
-    return RealMethods(f).xFileSize(Real(f), size);
-  };
-  m.xLock = [](sqlite3_file* f, int l) { return RealMethods(f).xLock(Real(f), l); };
-  m.xUnlock = [](sqlite3_file* f, int l) { return RealMethods(f).xUnlock(Real(f), l); };
-  m.xCheckReservedLock = [](sqlite3_file* f, int* out) {
-    return RealMethods(f).xCheckReservedLock(Real(f), out);
-  };
-  m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
-    return RealMethods(f).xFileControl(Real(f), op, arg);
-  };
-  m.xSectorSize = [](sqlite3_file* f) { return RealMethods(f).xSectorSize(Real(f)); };
-  m.xDeviceCharacteristics = [](sqlite3_file* f) {
-    return RealMethods(f).xDeviceCharacteristics(Real(f));
-  };
+  m.xClose = Forward<&M::xClose>::Call;
+  m.xRead = Forward<&M::xRead>::Call;
+  m.xWrite = Forward<&M::xWrite>::Call;
+  m.xTruncate = Forward<&M::xTruncate>::Call;
+  m.xSync = Forward<&M::xSync>::Call;
+  m.xFileSize = Forward<&M::xFileSize>::Call;
+  m.xLock = Forward<&M::xLock>::Call;
+  m.xUnlock = Forward<&M::xUnlock>::Call;
+  m.xCheckReservedLock = Forward<&M::xCheckReservedLock>::Call;
+  m.xFileControl = Forward<&M::xFileControl>::Call;
+  m.xSectorSize = Forward<&M::xSectorSize>::Call;
+  m.xDeviceCharacteristics = Forward<&M::xDeviceCharacteristics>::Call;
   m.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
     const sqlite3_io_methods& real = RealMethods(f);
     if (real.iVersion < 2 || real.xShmMap == nullptr) return SQLITE_IOERR_SHMMAP;
@@ -211,6 +206,16 @@ int FlushFirst(sqlite3_file* file) {
   return batch ? batch->Flush(Real(file)) : SQLITE_OK;
 }
 
+template <auto M, typename = decltype(M)>
+struct FlushThen;
+template <auto M, typename... A>
+struct FlushThen<M, int (*sqlite3_io_methods::*)(sqlite3_file*, A...)> {
+  static int Call(sqlite3_file* f, A... a) {
+    if (int rc = FlushFirst(f); rc != SQLITE_OK) return rc;
+    return Forward<M>::Call(f, a...);
+  }
+};
+
 sqlite3_io_methods MakeBatchedMethods() {
   sqlite3_io_methods m{};
   ForwardToRealFile(m);
@@ -231,26 +236,12 @@ sqlite3_io_methods MakeBatchedMethods() {
     }
     return RealMethods(f).xWrite(Real(f), p, n, o);
   };
-  m.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
-    if (int rc = FlushFirst(f); rc != SQLITE_OK) return rc;
-    return RealMethods(f).xRead(Real(f), p, n, o);
-  };
-  m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-    if (int rc = FlushFirst(f); rc != SQLITE_OK) return rc;
-    return RealMethods(f).xTruncate(Real(f), size);
-  };
-  m.xSync = [](sqlite3_file* f, int flags) {
-    if (int rc = FlushFirst(f); rc != SQLITE_OK) return rc;
-    return RealMethods(f).xSync(Real(f), flags);
-  };
-  m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
-    if (int rc = FlushFirst(f); rc != SQLITE_OK) return rc;
-    return RealMethods(f).xFileSize(Real(f), size);
-  };
-  m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
-    if (int rc = FlushFirst(f); rc != SQLITE_OK) return rc;
-    return RealMethods(f).xFileControl(Real(f), op, arg);
-  };
+  using M = sqlite3_io_methods;
+  m.xRead = FlushThen<&M::xRead>::Call;
+  m.xTruncate = FlushThen<&M::xTruncate>::Call;
+  m.xSync = FlushThen<&M::xSync>::Call;
+  m.xFileSize = FlushThen<&M::xFileSize>::Call;
+  m.xFileControl = FlushThen<&M::xFileControl>::Call;
   return m;
 }
 

@@ -92,9 +92,9 @@ std::string SqliteStore::StartCheckpoints(const std::string& path) {
 }
 
 int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int logPages) {
-  // About 64 MiB of log: every copy starts with a sync of the log, during which the next commit
-  // may wait on the page where the log ends, so copies come seldom; often enough that the
-  // database file keeps close behind the log and reads find their pages in its index quickly.
+  // About 64 MiB of log: every copy starts with a sync of the log and rewrites pages of the
+  // database file, disk work the commits queue behind, so copies come seldom; often enough that
+  // the database file keeps close behind the log and reads find their pages in its index quickly.
   constexpr int kCheckpointPages = 16384;
   auto* store = static_cast<SqliteStore*>(self);
   store->checkpointer_->NoteLogFrames(logPages);

@@ -14,13 +14,12 @@ class WritebackFiles {
   WritebackFiles(const WritebackFiles&) = delete;
   WritebackFiles& operator=(const WritebackFiles&) = delete;
 
-  // Writes the log back up to `toBytes`, but for its last page, and waits for it. The writer
-  // appends frames of a page plus a 24-byte header, so the page where the log ends is also
-  // where the next commit writes, and a write into a page under writeback waits for that I/O:
-  // after a sync of the whole log that is the whole sync. `toBytes` is how far the log's
-  // current frames reach; a log that started over reuses its file from the beginning, and
-  // what lies past them is the writer's next place to write. `fromBytes` is the `toBytes` of
-  // an earlier call on the same log (0 for none): only what that call left is written.
+  // Writes the log back up to `toBytes`, but for its last page (where the next commit writes),
+  // and waits for it, so that a sync of the log that follows has little left to write.
+  // `toBytes` is how far the log's current frames reach; a log that started over reuses its
+  // file from the beginning, and what lies past them is the writer's next place to write.
+  // `fromBytes` is the `toBytes` of an earlier call on the same log (0 for none): only what that
+  // call left is written.
   void FlushLog(long long fromBytes, long long toBytes);
   // Starts writing back the database file without waiting for it.
   void StartDatabaseWriteback();

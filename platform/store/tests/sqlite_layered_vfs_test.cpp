@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/temp_dir.h"
@@ -27,37 +28,35 @@ class Db {
   }
   std::string Error() const { return sqlite3_errmsg(db_); }
   std::int64_t Number(const std::string& sql) {
-    sqlite3_stmt* statement = nullptr;
-    std::int64_t value = -1;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-      value = sqlite3_column_int64(statement, 0);
-    }
-    sqlite3_finalize(statement);
-    return value;
+    return First(sql, std::int64_t{-1},
+                 [](sqlite3_stmt* row) { return sqlite3_column_int64(row, 0); });
   }
   std::string Text(const std::string& sql) {
+    return First(sql, std::string(), [](sqlite3_stmt* row) {
+      return std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)));
+    });
+  }
+
+ private:
+  // The first row's value, as `read` takes it; `none` without a row.
+  template <typename T, typename Read>
+  T First(const std::string& sql, T none, Read read) {
     sqlite3_stmt* statement = nullptr;
-    std::string value;
+    T value = std::move(none);
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
         sqlite3_step(statement) == SQLITE_ROW) {
-      value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+      value = read(statement);
     }
     sqlite3_finalize(statement);
     return value;
   }
 
- private:
   sqlite3* db_ = nullptr;
 };
 
 // A log the store's way: never copied back by a commit, commits not synced.
-void UseLog(Db& db) {
-  ASSERT_TRUE(
-      db.Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-              "PRAGMA wal_autocheckpoint=0"))
-      << db.Error();
-}
+constexpr const char* kStoreLog =
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; ";
 
 // The point of the layer: a commit of many pages is one write to the log, not two per page, and
 // another connection (through the plain file system) reads it as soon as the commit returns.
@@ -65,7 +64,7 @@ TEST(BatchedLogTest, ACommitReachesTheLogInOneWrite) {
   hokm::testing::TempDir dir;
   const std::string path = (dir.path() / "one.db").string();
   Db db(path, BatchedLogVfs());
-  UseLog(db);
+  ASSERT_TRUE(db.Exec(kStoreLog)) << db.Error();
   ASSERT_TRUE(db.Exec("CREATE TABLE t(id INTEGER PRIMARY KEY, pad BLOB)"));
   const long long before = BatchedLogWrites();
   ASSERT_TRUE(
@@ -86,7 +85,7 @@ bool RunThenDie(const std::string& path, const std::vector<std::string>& stateme
   if (child == 0) {
     auto* db = new Db(path, BatchedLogVfs());  // never closed
     bool done = db->Exec(
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0; "
+        std::string(kStoreLog) +
         // A page cache of ten pages: transactions spill pages to the log before they commit.
         "PRAGMA cache_size=10; "
         "CREATE TABLE t(id INTEGER PRIMARY KEY, v INTEGER, pad BLOB); "
