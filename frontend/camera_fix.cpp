@@ -20,12 +20,21 @@ CameraFix::CameraFix(ui::Camera& camera, uint64_t owner, float fixedWidth, bool 
 
 CameraFix::~CameraFix() {
   Scheduler::Instance().Stop(shaking_);
+  ui::Viewport::Instance().changed.Remove(viewportListener_);
 }
 
 void CameraFix::Start(const std::function<void()>& placeShopControls) {
   firstPosition = camera_.position;
-  camera_.orthographicSize = fixedWidth / camera_.aspect() * 0.5f;
+  Fit();
+  // A window that changes shape (a rotation, a resize) keeps the same width of table in view.
+  if (!viewportListener_)
+    viewportListener_ = ui::Viewport::Instance().changed.Add([this] { Fit(); });
   if (!isGameScene && placeShopControls) placeShopControls();
+}
+
+void CameraFix::Fit() {
+  camera_.viewport = ui::Viewport::Instance().canvas();
+  camera_.orthographicSize = fixedWidth / camera_.aspect() * 0.5f;
 }
 
 void CameraFix::ShakeCamera() {

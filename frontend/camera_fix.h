@@ -27,11 +27,13 @@ class CameraFix : public ui::SceneObject, public InstanceSlot<CameraFix> {
   ui::Vec2 firstPosition;
 
  private:
+  void Fit();
   Routine Shake();
   ui::Camera& camera_;
   uint64_t owner_;
   Random& rng_;
   RoutineHandle shaking_;
+  uint64_t viewportListener_ = 0;
 };
 
 }  // namespace hokm

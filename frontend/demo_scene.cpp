@@ -1,3 +1,6 @@
+// The UI demo: every part of the UI layer once, laid out for any window shape. It is also the
+// example a new screen copies: texts by key, parts anchored to the edges they belong to, rows
+// and columns instead of coordinates, and the shared services (toast, message box, fader).
 #include "frontend/demo_scene.h"
 
 #include <cmath>
@@ -13,34 +16,56 @@
 #include "frontend/tutorial.h"
 #include "frontend/user_data.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/box.h"
 #include "platform/ui/button.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/frame_input.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/radial_fill.h"
 #include "platform/ui/scroll_list.h"
+#include "platform/ui/strings.h"
 #include "platform/ui/toggle.h"
 
 namespace hokm {
 namespace {
+using ui::Anchor;
 using ui::Vec2;
 
-constexpr float kTableWidth = 7.2f;  // world units across the screen
+constexpr float kTableWidth = 7.2f;   // world units across the screen
+constexpr float kHeaderHeight = 400;  // title, texts and the form row, from the safe top
+constexpr float kFooterHeight = 350;  // buttons and the hand, from the safe bottom
 
-ui::Label* Text(ui::Node& parent, const std::string& fa, Vec2 at, float size, ui::Scene& scene,
-                const std::string& en = "") {
-  auto* label = parent.Make<ui::Label>("text", fa, size);
-  label->position = at;
-  label->size = {680, size * 1.6f};
-  if (!en.empty()) scene.Add<LangSwitcher>(*label, en);
+void RegisterDemoTexts() {
+  ui::Strings& s = ui::Strings::Instance();
+  s.Add("demo.title", "حکم", "Hokm");
+  s.Add("demo.league", "ورودی لیگ: 50 سکه، جایزه: 150 سکه",
+        "League entry: 50 coins, prize: 150 coins");
+  s.Add("demo.version", "Hokm نسخه‌ی جدید بازی است",
+        "Hokm (v2) · the new version");
+  s.Add("demo.name", "نام شما", "Your name");
+  s.Add("demo.toast", "پیام کوتاه", "Toast");
+  s.Add("demo.message", "پیام", "Message");
+  s.Add("demo.language", "English", "فارسی");
+  s.Add("demo.shake", "لرزش", "Shake");
+  s.Add("demo.guide", "راهنما", "Guide");
+  s.Add("demo.reload", "از نو", "Reload");
+  s.Add("demo.coins", "۵۰ سکه به حساب شما اضافه شد", "50 coins were added");
+  s.Add("demo.league_message",
+        "ورودی این لیگ 50 سکه است و جایزه‌ی برنده 150 سکه.",
+        "This league costs 50 coins; the winner takes 150.");
+  s.Add("demo.quit", "برای خروج پنجره را ببندید", "Close the window to quit");
+}
+
+ui::Label* Text(ui::Node& parent, const std::string& key, float fontSize) {
+  auto* label = parent.Make<ui::Label>("text", "", fontSize);
+  label->SetKey(key);
+  label->size = {680, fontSize * 1.6f};
   return label;
 }
 
-ui::Button* Action(ui::Scene& scene, const std::string& fa, const std::string& en, Vec2 at,
-                   std::function<void()> action) {
-  auto* button = scene.root().Make<ui::Button>("button", fa, Vec2{210, 76}, 30);
-  button->position = at;
-  scene.Add<LangSwitcher>(*button->label(), en);
+ui::Button* Action(ui::Node& row, const std::string& key, std::function<void()> action) {
+  auto* button = row.Make<ui::Button>("button", "", Vec2{210, 76}, 30);
+  button->label()->SetKey(key);
   button->onClick = [action = std::move(action)](const ui::PointerEvent&) {
     if (SoundManager* sound = SoundManager::Instance()) sound->StartButtonSound();
     action();
@@ -62,24 +87,24 @@ ui::Panel* Card(ui::Node& parent, const std::string& face, Vec2 at, float rotati
   return card;
 }
 
+// The table lives in world units under the fitted camera. Its groups follow the canvas's
+// free middle: the hand sits just above the footer, the trick beside the list.
 void AddTable(ui::Scene& scene) {
   auto* world = scene.root().Make<ui::WorldLayer>();
   auto* camera = scene.Add<CameraFix>(world->camera, scene.owner(), kTableWidth, true);
   camera->Start();
+  ui::Node* hand = world->Make<ui::Node>("hand");
   const char* faces[] = {"A♠", "K♥", "Q♦", "J♣", "10♥"};
   for (int i = 0; i < 5; ++i)
-    Card(*world, faces[i], {-1.6f + 0.8f * i, -2.9f - std::fabs(i - 2.0f) * 0.08f}, (2 - i) * 8.0f);
-  // The trick in the middle turns slowly, to show turned cards drawn smoothly.
+    Card(*hand, faces[i], {-1.6f + 0.8f * i, -std::fabs(i - 2.0f) * 0.08f}, (2 - i) * 8.0f);
+  // The trick turns slowly, to show turned cards drawn smoothly.
   ui::Node* trick = world->Make<ui::Node>("trick");
-  trick->position = {1.7f, -0.1f};
   const char* played[] = {"7♠", "9♥", "A♦", "2♣"};
   for (int i = 0; i < 4; ++i)
     Card(*trick, played[i], {0.55f * std::cos(i * 1.57f), 0.55f * std::sin(i * 1.57f)},
          i * 90.0f + 12);
-  Scheduler::Instance().AddUpdate([trick](double dt) { trick->rotation += 12 * dt; },
-                                  scene.owner());
   // One card to drag around the table.
-  ui::Panel* loose = Card(*world, "5♠", {-2.2f, -1.4f}, -6);
+  ui::Panel* loose = Card(*world, "5♠", {-2.6f, 0}, -6);
   loose->raycastTarget = true;
   ui::Camera* cam = &world->camera;
   loose->onDrag = [loose, cam](const ui::PointerEvent& e) {
@@ -88,15 +113,54 @@ void AddTable(ui::Scene& scene) {
   loose->onEndDrag = [](const ui::PointerEvent&) {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayPlaceSound();
   };
+  Scheduler::Instance().AddUpdate(
+      [trick, hand, loose, cam, placed = false](double dt) mutable {
+        trick->rotation += static_cast<float>(12 * dt);
+        const ui::LocalRect safe = ui::Viewport::Instance().SafeRect();
+        const float middle = safe.y + kHeaderHeight + (safe.h - kHeaderHeight - kFooterHeight) / 2;
+        trick->position = cam->ScreenToWorld({560, middle});
+        hand->position = cam->ScreenToWorld({360, safe.y + safe.h - kFooterHeight + 70});
+        if (!placed)
+          loose->position = cam->ScreenToWorld({62, safe.y + safe.h - kFooterHeight + 70});
+        placed = true;
+      },
+      scene.owner());
 }
 
-void AddCountdown(ui::Scene& scene) {
-  auto* ring = scene.root().Make<ui::RadialFill>("countdown");
-  ring->position = {620, 330};
-  ring->size = {110, 110};
+// The top of the screen: a column of texts and the form row, below the safe area's top.
+ui::Column* AddHeader(ui::Scene& scene) {
+  auto* header = scene.root().Make<ui::Column>("header");
+  header->anchors = {Anchor::kCenter, Anchor::kStart, {.top = 12}, true};
+  header->spacing = 4;
+  Text(*header, "demo.title", 60);
+  Text(*header, "demo.league", 34);
+  Text(*header, "demo.version", 30);
+  auto* suits = header->Make<ui::Label>("suits", "Hokm ♠ ♥ ♦ ♣ حکم [۱۰] · (50%)", 30);
+  suits->size = {680, 46};
+  return header;
+}
+
+void AddForm(ui::Node& header, ui::Scene& scene) {
+  auto* form = header.Make<ui::Row>("form");
+  form->spacing = 24;
+  auto* name = form->Make<ui::InputField>("name", Vec2{380, 72}, 30);
+  name->placeholder = ui::Strings::Instance().Get("demo.name");
+  name->characterLimit = 16;
+  name->SetText(PlainPrefs::Instance().GetString("name"));
+  name->onEndEdit = [](const std::string& text) {
+    PlainPrefs::Instance().SetString("name", text);
+    PlainPrefs::Instance().Save();
+  };
+  auto* music = form->Make<ui::Toggle>("music");
+  music->SetIsOn(SoundManager::isStartedMusic, false);
+  music->onValueChanged = [](bool on) {
+    if (SoundManager* sound = SoundManager::Instance())
+      on ? sound->StartMusic() : sound->StopMusic();
+  };
+  auto* ring = form->Make<ui::RadialFill>("countdown");
+  ring->size = {100, 100};
   ring->color = {240, 190, 60, 255};
-  auto* seconds = scene.root().Make<ui::Label>("seconds", "10", 40);
-  seconds->position = ring->position;
+  auto* seconds = ring->Make<ui::Label>("seconds", "10", 40);
   seconds->size = ring->size;
   Scheduler::Instance().AddUpdate(
       [ring, seconds](double) {
@@ -107,84 +171,73 @@ void AddCountdown(ui::Scene& scene) {
       scene.owner());
 }
 
-void AddForm(ui::Scene& scene) {
-  auto* name = scene.root().Make<ui::InputField>("name", Vec2{420, 72}, 30);
-  name->position = {250, 330};
-  name->placeholder = "نام شما";
-  name->characterLimit = 16;
-  name->SetText(PlainPrefs::Instance().GetString("name"));
-  name->onEndEdit = [](const std::string& text) {
-    PlainPrefs::Instance().SetString("name", text);
-    PlainPrefs::Instance().Save();
-  };
-  auto* music = scene.root().Make<ui::Toggle>("music");
-  music->position = {500, 330};
-  auto* note = scene.root().Make<ui::Label>("note", "♪", 30);
-  note->position = {500, 390};
-  music->SetIsOn(SoundManager::isStartedMusic, false);
-  music->onValueChanged = [](bool on) {
-    if (SoundManager* sound = SoundManager::Instance())
-      on ? sound->StartMusic() : sound->StopMusic();
-  };
-  auto* list = scene.root().Make<ui::ScrollList>("names", Vec2{300, 300});
-  list->position = {190, 560};
+// The names of the computer players: a list that keeps only its visible rows and grows with
+// the canvas's height.
+void AddNames(ui::Scene& scene) {
   const UserData* data = UserData::Instance();
-  for (const auto& person : data ? data->allnames : std::vector<std::string>{}) {
-    auto row = std::make_unique<ui::Panel>("row", 12);
-    row->size = {280, 56};
-    row->color = {255, 255, 255, 40};
-    auto* label = row->Make<ui::Label>("name", person, 28);
-    label->size = row->size;
-    list->AddItem(std::move(row));
-  }
+  const std::vector<std::string> names = data ? data->allnames : std::vector<std::string>{};
+  auto* list = scene.root().Make<ui::ScrollList>("names", Vec2{300, 300});
+  list->anchors = {Anchor::kStart,
+                   Anchor::kStretch,
+                   {.top = kHeaderHeight, .bottom = kFooterHeight + 20, .left = 30},
+                   true};
+  list->SetRows(
+      static_cast<int>(names.size()), 62,
+      [] {
+        auto row = std::make_unique<ui::Panel>("row", 12);
+        row->size = {280, 56};
+        row->color = {255, 255, 255, 40};
+        auto* label = row->Make<ui::Label>("name", "", 28);
+        label->size = row->size;
+        return row;
+      },
+      [names](ui::Node& row, int index) {
+        static_cast<ui::Label*>(row.children()[0].get())->text = names[index];
+      });
 }
 
-void AddButtons(ui::Scene& scene) {
-  static int toastColor = 0;
-  Action(scene, "پیام کوتاه", "Toast", {130, 1180}, [] {
-    if (ToastManager* toasts = ToastManager::Instance())
-      toasts->ShowToast(IsFarsi() ? "۵۰ سکه به حساب شما اضافه شد" : "50 coins were added",
-                        toastColor++ % 3, 2);
-  });
-  Action(scene, "پیام", "Message", {360, 1180}, [] {
-    if (MsgBox* box = MsgBox::Instance())
-      box->Show(IsFarsi()
-                    ? "ورودی این لیگ 50 سکه است و جایزه‌ی برنده 150 "
-                      "سکه."
-                    : "This league costs 50 coins; the winner takes 150.");
-  });
-  Action(scene, "English", "فارسی", {590, 1180}, [] { SetFarsi(!IsFarsi()); });
-  Action(scene, "لرزش", "Shake", {130, 1080}, [] {
+void AddButtons(ui::Scene& scene, Tutorial* tutorial) {
+  auto* footer = scene.root().Make<ui::Column>("footer");
+  footer->anchors = {Anchor::kCenter, Anchor::kEnd, {.bottom = 24}, true};
+  footer->spacing = 12;
+  auto* upper = footer->Make<ui::Row>("upper");
+  upper->spacing = 15;
+  auto* lower = footer->Make<ui::Row>("lower");
+  lower->spacing = 15;
+  Action(*upper, "demo.shake", [] {
     if (CameraFix* camera = CameraFix::Instance()) camera->ShakeCamera();
   });
-  Action(scene, "از نو", "Reload", {590, 1080}, [] {
+  Action(*upper, "demo.guide", [tutorial] { tutorial->Open(); });
+  Action(*upper, "demo.reload", [] {
     if (FadeManager* fader = FadeManager::Instance()) fader->FadeToScene("Demo");
   });
+  static int toastColor = 0;
+  Action(*lower, "demo.toast", [] {
+    if (ToastManager* toasts = ToastManager::Instance())
+      toasts->ShowToast(ui::Strings::Instance().Get("demo.coins"), toastColor++ % 3, 2);
+  });
+  Action(*lower, "demo.message", [] {
+    if (MsgBox* box = MsgBox::Instance())
+      box->Show(ui::Strings::Instance().Get("demo.league_message"));
+  });
+  Action(*lower, "demo.language", [] { SetFarsi(!IsFarsi()); });
 }
 
 void BuildDemo(ui::Scene& scene) {
+  RegisterDemoTexts();
   auto* felt = scene.root().Make<ui::Image>("felt");
-  felt->position = {360, 640};
-  felt->size = {720, 1280};
+  felt->anchors = ui::Anchors::Fill();
   felt->color = {18, 92, 60, 255};
   AddTable(scene);
-  Text(scene.root(), "حکم", {360, 90}, 84, scene, "Hokm");
-  Text(scene.root(), "ورودی لیگ: 50 سکه، جایزه: 150 سکه", {360, 190}, 34, scene,
-       "League entry: 50 coins, prize: 150 coins");
-  Text(scene.root(), "Hokm ♠ ♥ ♦ ♣ حکم", {360, 250}, 30, scene);
-  AddCountdown(scene);
-  AddForm(scene);
-  AddButtons(scene);
-  auto tutorialSlot = std::make_shared<Tutorial*>(nullptr);
-  Action(scene, "راهنما", "Guide", {360, 1080}, [tutorialSlot] {
-    if (*tutorialSlot) (*tutorialSlot)->Open();
-  });
-  *tutorialSlot = scene.Add<Tutorial>(
+  AddForm(*AddHeader(scene), scene);
+  AddNames(scene);
+  auto* tutorial = scene.Add<Tutorial>(
       scene,
       std::vector<std::string>{"کارت‌ها را به وسط میز بکشید.",
                                "حاکم، حکم را انتخاب می‌کند."},
       std::vector<std::string>{"Drag your cards to the middle of the table.",
                                "The hakem names the trump suit."});
+  AddButtons(scene, tutorial);
   scene.Add<SwipeInput>(scene.owner());
   Scheduler::Instance().AddUpdate(
       [](double) {
@@ -196,8 +249,7 @@ void BuildDemo(ui::Scene& scene) {
           if (MsgBox* box = MsgBox::Instance(); box && box->root()->active)
             box->closeMe();
           else
-            toasts->ShowToast(IsFarsi() ? "برای خروج پنجره را ببندید" : "Close the window to quit",
-                              0, 2);
+            toasts->ShowToast(ui::Strings::Instance().Get("demo.quit"), 0, 2);
         }
       },
       scene.owner());

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "frontend/common_texts.h"
 #include "frontend/demo_scene.h"
+#include "frontend/lang_switcher.h"
 #include "frontend/sound_manager.h"
 #include "frontend/sound_synth.h"
 #include "frontend/user_data.h"
@@ -23,6 +25,8 @@ void StartClientServices() {
   const auto sounds = data / "sounds";
   WriteGameSounds(sounds);
   UserData::Create();
+  RegisterCommonTexts();
+  ApplyStoredLanguage();
   SoundManager& sound = SoundManager::Create(ui::Audio::Open());
   sound.LoadClips(sounds);
   RegisterDemoScene();
@@ -54,6 +58,8 @@ int RunDesktopClient(const DesktopOptions& options) {
   }
   ui::WindowOptions windowOptions;
   windowOptions.software = options.software;
+  windowOptions.width = options.width;
+  windowOptions.height = options.height;
   std::string error;
   auto window = ui::Window::Open(windowOptions, &error);
   if (!window) {
@@ -61,6 +67,7 @@ int RunDesktopClient(const DesktopOptions& options) {
     return 1;
   }
   StartClientServices();
+  if (!options.lang.empty()) SetFarsi(options.lang == "fa");
   SteadyClock clock;
   ui::UiApp app(*window, Scheduler::Instance(), clock);
   ui::SceneManager::Instance().LoadNow(options.scene);

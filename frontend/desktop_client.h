@@ -8,6 +8,8 @@ struct DesktopOptions {
   std::string scene = "Demo";
   bool software = false;             // the software renderer
   int frames = 0;                    // stop after this many frames (0: until the window closes)
+  int width = 720, height = 1280;    // window size in pixels
+  std::string lang;                  // "fa" or "en" to set the language first; empty keeps it
   std::filesystem::path screenshot;  // after the last frame, the window's picture as PNG
 };
 

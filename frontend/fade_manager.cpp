@@ -8,11 +8,10 @@ namespace hokm {
 FadeManager::FadeManager(ui::Scene& scene) : InstanceSlot(this) {
   ui::Display::Instance().keepScreenOn = true;
   overlay_ = scene.root().Make<ui::Node>("fader");
-  overlay_->position = {360, 640};
-  overlay_->size = {720, 1280};
+  overlay_->anchors = ui::Anchors::Fill();
   overlay_->raycastTarget = true;  // no taps land while the screen changes
   screen = overlay_->Make<ui::Image>("screen");
-  screen->size = {720, 1280};
+  screen->anchors = ui::Anchors::Fill();
   screen->color = {0, 0, 0, 255};
   screen->alpha = 1;
   newFadeIn = true;

@@ -2,6 +2,7 @@
 
 #include "platform/prefs/prefs.h"
 #include "platform/ui/event.h"
+#include "platform/ui/language.h"
 
 namespace hokm {
 
@@ -11,7 +12,12 @@ bool IsFarsi() {
 
 void SetFarsi(bool farsi) {
   ProtectedPrefs::Instance().SetBool("farsi", farsi);
+  ApplyStoredLanguage();
   ui::langEv.Invoke();
+}
+
+void ApplyStoredLanguage() {
+  ui::SetLanguage(IsFarsi() ? ui::Language::kPersian : ui::Language::kEnglish);
 }
 
 LangSwitcher::LangSwitcher(ui::Label& label, std::string engStr)

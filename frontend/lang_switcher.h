@@ -10,8 +10,10 @@ namespace hokm {
 // The protected key "farsi" (default false): Persian texts when set, English otherwise. Read
 // at the moment a text is shown.
 bool IsFarsi();
-// Stores the choice and raises the language-changed event.
+// Stores the choice, tells the UI layer and raises the language-changed event.
 void SetFarsi(bool farsi);
+// Tells the UI layer the stored choice (at start-up), without raising the event.
+void ApplyStoredLanguage();
 
 // Keeps a fixed label in the current language: its design text is the Persian one, `engStr`
 // the English one. Follows the language-changed event until destroyed.

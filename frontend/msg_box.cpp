@@ -6,10 +6,11 @@ namespace hokm {
 MsgBox::MsgBox(ui::Scene& scene, bool isRealtime)
     : InstanceSlot(this), isRealtime(isRealtime), scene_(scene) {
   root_ = scene.root().Make<ui::Node>("msgbox");
-  root_->position = {360, 640};
+  // The box's origin is the canvas centre on every window shape; the panel slides from there.
+  root_->anchors = ui::Anchors::Fill();
   root_->active = false;
   auto* dim = root_->Make<ui::Image>("background");
-  dim->size = {720, 1280};
+  dim->anchors = ui::Anchors::Fill();
   dim->color = {0, 0, 0, 255};
   dim->raycastTarget = true;  // the box is modal: nothing behind it takes taps
   auto* panel = root_->Make<ui::Panel>("panel", 28);
@@ -21,7 +22,8 @@ MsgBox::MsgBox(ui::Scene& scene, bool isRealtime)
   txtmatn->position = {0, -50};
   txtmatn->wrap = true;
   txtmatn->color = {30, 30, 30, 255};
-  auto* ok = panel->Make<ui::Button>("ok", "باشه", ui::Vec2{220, 80});
+  auto* ok = panel->Make<ui::Button>("ok", "", ui::Vec2{220, 80});
+  ok->label()->SetKey("common.ok");
   ok->position = {0, 120};
   ok->onClick = [this](const ui::PointerEvent&) {
     if (SoundManager* sound = SoundManager::Instance()) sound->StartButtonSound();

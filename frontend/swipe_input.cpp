@@ -1,5 +1,7 @@
 #include "frontend/swipe_input.h"
 
+#include "platform/ui/viewport.h"
+
 #include <cmath>
 
 #include "platform/runtime/scheduler.h"
@@ -10,7 +12,8 @@ SwipeInput::SwipeInput(uint64_t owner) {
   update_ = Scheduler::Instance().AddUpdate(
       [this](double) {
         ui::Input& input = ui::Input::Instance();
-        Update(input.frame(), Scheduler::Instance().realtime(), input.canvasSize.x);
+        Update(input.frame(), Scheduler::Instance().realtime(),
+               ui::Viewport::Instance().canvas().x);
       },
       owner);
 }

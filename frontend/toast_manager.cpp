@@ -8,7 +8,7 @@ ToastManager::ToastManager(ui::Scene& scene, double designShowTime)
       owner_(scene.owner()) {
   toastObject = scene.root().Make<ui::Panel>("toast", 30);
   toastObject->size = {600, 84};
-  toastObject->position = {360, 1090};
+  toastObject->anchors = {ui::Anchor::kCenter, ui::Anchor::kEnd, {.bottom = 148}, true};
   toastObject->color = {255, 255, 255, 235};
   toastObject->active = false;
   text = toastObject->Make<ui::Label>("text", "", 32);

@@ -16,7 +16,7 @@ Tutorial::Tutorial(ui::Scene& scene, std::vector<std::string> pagesFa,
     : matnsfa(std::move(pagesFa)), matnseng(std::move(pagesEn)) {
   auto* box = scene.root().Make<ui::Panel>("tutorial", 28);
   panel = box;
-  box->position = {360, 640};
+  box->anchors = {ui::Anchor::kCenter, ui::Anchor::kCenter};
   box->size = {640, 760};
   box->color = {250, 246, 236, 255};
   box->raycastTarget = true;

@@ -1,7 +1,8 @@
 // The game client. Until the screens arrive it shows a deal of the card model and the UI demo:
 //   hokm --deal [--seed N]   shuffle, split and print the four sorted hands
 //   hokm --demo-ui           open the window on the demo scene
-//        [--software] [--frames N] [--screenshot FILE.png]
+//        [--software] [--frames N] [--width W --height H] [--lang fa|en]
+//        [--screenshot FILE.png]
 //   hokm                     the demo scene when a display is there, else the deal
 #include <cstdio>
 #include <cstdlib>
@@ -71,12 +72,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hokm: --frames takes a whole number from 1\n");
         return 2;
       }
+    } else if ((!std::strcmp(argv[i], "--width") || !std::strcmp(argv[i], "--height")) &&
+               i + 1 < argc) {
+      int* side = !std::strcmp(argv[i], "--width") ? &window.width : &window.height;
+      if (!ReadCount(argv[++i], side) || *side > 8192) {
+        std::fprintf(stderr, "hokm: %s takes a size in pixels from 1 to 8192\n", argv[i - 1]);
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--lang") && i + 1 < argc) {
+      window.lang = argv[++i];
+      if (window.lang != "fa" && window.lang != "en") {
+        std::fprintf(stderr, "hokm: --lang takes fa or en\n");
+        return 2;
+      }
     } else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
       window.screenshot = argv[++i];
     } else if (!std::strcmp(argv[i], "--help")) {
       std::printf(
           "usage: hokm [--deal] [--seed N]\n"
-          "       hokm --demo-ui [--software] [--frames N] [--screenshot FILE.png]\n");
+          "       hokm --demo-ui [--software] [--frames N] [--width W --height H]\n"
+          "                      [--lang fa|en] [--screenshot FILE.png]\n");
       return 0;
     } else {
       std::fprintf(stderr, "hokm: unknown option %s (try --help)\n", argv[i]);

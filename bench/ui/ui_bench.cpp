@@ -49,8 +49,8 @@ void BM_DemoSceneFrames(benchmark::State& state) {
   const double frames = static_cast<double>(state.iterations()) * kFrames;
   state.counters["fps"] = frames / seconds;
   state.counters["ms_per_frame"] = seconds * 1000 / frames;
-  state.SetLabel(window->rendererName() + " " + std::to_string(static_cast<int>(options.canvas.x)) +
-                 "x" + std::to_string(static_cast<int>(options.canvas.y)));
+  state.SetLabel(window->rendererName() + " " + std::to_string(options.width) + "x" +
+                 std::to_string(options.height));
   hokm::StopClientServices();
 }
 BENCHMARK(BM_DemoSceneFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -8,7 +8,9 @@
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/scheduler.h"
 #include "platform/ui/audio.h"
+#include "platform/ui/language.h"
 #include "platform/ui/scene.h"
+#include "platform/ui/viewport.h"
 #include "testing/temp_dir.h"
 
 namespace hokm::testing {
@@ -18,6 +20,8 @@ namespace hokm::testing {
 class FrontendTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ui::Viewport::Instance().Fit({720, 1280});
+    ui::SetLanguage(ui::Language::kEnglish);
     PlainPrefs::ResetInstance();
     ProtectedPrefs::ResetInstance();
     Scheduler::ResetInstance();

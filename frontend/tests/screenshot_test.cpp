@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "frontend/common_texts.h"
 #include "frontend/demo_scene.h"
 #include "frontend/msg_box.h"
 #include "frontend/tests/frontend_fixture.h"
 #include "frontend/toast_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/language.h"
 #include "platform/ui/offscreen_canvas.h"
 #include "platform/ui/pointer_router.h"
 
@@ -41,23 +44,37 @@ TEST_F(ScreenshotTest, MessageBoxOpenWithAMixedMessage) {
   ExpectScreen(1.0, "msgbox.png");
 }
 
-// The demo scene builds, fades in, and answers taps on its buttons.
+// The centre, in canvas units, of the button whose label shows `key`.
+ui::Vec2 ButtonCentre(ui::Node& node, const std::string& key) {
+  if (auto* button = dynamic_cast<ui::Button*>(&node); button && button->label()->key() == key)
+    return button->WorldTransform().Apply({0, 0});
+  for (const auto& child : node.children())
+    if (ui::Vec2 at = ButtonCentre(*child, key); at.x != 0 || at.y != 0) return at;
+  return {};
+}
+
+// The demo scene builds, fades in, and answers taps on its buttons on a tall phone too.
 TEST_F(FrontendTest, DemoSceneRunsAndItsButtonsWork) {
+  RegisterCommonTexts();
   RegisterDemoScene();
   auto& scenes = ui::SceneManager::Instance();
   scenes.LoadNow("Demo");
-  ui::OffscreenCanvas canvas(720, 1280);
-  canvas.RenderAt(scenes.active()->root(), 1.0, {0, 0, 0, 255});
+  ui::OffscreenCanvas canvas(540, 1170);
+  canvas.RenderScreenAt(1.0, {0, 0, 0, 255});
   ui::PointerRouter router([&] { return std::vector<ui::Node*>{&scenes.active()->root()}; });
-  router.Down(0, {130, 1180});  // "Toast"
-  router.Up(0, {130, 1180});
+  const ui::Vec2 toast = ButtonCentre(scenes.active()->root(), "demo.toast");
+  EXPECT_GT(toast.y, 1300);  // the footer sits at the bottom of the 720x1560 canvas
+  router.Down(0, toast);
+  router.Up(0, toast);
   ASSERT_NE(ToastManager::Instance(), nullptr);
   EXPECT_TRUE(ToastManager::Instance()->isActive);
   EXPECT_EQ(audio->effects, std::vector<int>{sound->button});
-  router.Down(0, {590, 1180});  // the language switch
-  router.Up(0, {590, 1180});
+  const ui::Vec2 language = ButtonCentre(scenes.active()->root(), "demo.language");
+  router.Down(0, language);
+  router.Up(0, language);
   EXPECT_TRUE(ProtectedPrefs::Instance().GetBool("farsi"));
-  canvas.RenderAt(scenes.active()->root(), 2.0, {0, 0, 0, 255});
+  EXPECT_EQ(ui::CurrentLanguage(), ui::Language::kPersian);
+  canvas.RenderScreenAt(2.0, {0, 0, 0, 255});
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 namespace hokm::ui {
 
 // An orthographic camera over a y-up world plane: `orthographicSize` world units from the
-// centre to the top edge, filling a viewport of canvas pixels.
+// centre to the top edge, filling a viewport of canvas units.
 struct Camera {
   Vec2 position;
   float orthographicSize = 5;
@@ -20,13 +20,19 @@ struct Camera {
 };
 
 // A node whose children live in the camera's world (the table): positions in world units,
-// y up, rotations counter-clockwise.
+// y up, rotations counter-clockwise. It covers its parent (the whole canvas, as a rule), and
+// its camera's viewport follows its size.
 class WorldLayer : public Node {
  public:
-  explicit WorldLayer(std::string name = "world") : Node(std::move(name)) {}
+  explicit WorldLayer(std::string name = "world") : Node(std::move(name)) {
+    pivot = {0, 0};
+    anchors = Anchors::Fill();
+    camera.viewport = Viewport::Instance().canvas();
+  }
   Affine ChildTransform(const Affine& world) const override {
     return world * camera.WorldToCanvas();
   }
+  void Arrange() override { camera.viewport = size; }
   Camera camera;
 };
 

@@ -11,7 +11,7 @@ enum class TouchPhase { kBegan, kMoved, kStationary, kEnded };
 
 struct Touch {
   int id = 0;
-  Vec2 position;  // canvas pixels
+  Vec2 position;  // canvas units
   TouchPhase phase = TouchPhase::kBegan;
 };
 
@@ -30,7 +30,7 @@ struct FrameInput {
   }
 };
 
-// The input of the current frame and the size of the design canvas.
+// The input of the current frame.
 class Input {
  public:
   static Input& Instance() {
@@ -40,8 +40,6 @@ class Input {
   FrameInput& frame() { return frame_; }
   // The back key (Escape on desktop, the system back button on a phone) went down this frame.
   bool BackPressed() const { return frame_.KeyDown(Key::kBack); }
-
-  Vec2 canvasSize{720, 1280};
 
  private:
   FrameInput frame_;

@@ -11,7 +11,6 @@ class Image : public Node {
   explicit Image(std::string name = "", std::string imageName = "")
       : Node(std::move(name)), imageName(std::move(imageName)) {}
   void Draw(RenderContext& context, const Affine& world, float alpha) override;
-  LocalRect Rect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
 
   std::string imageName;
 };

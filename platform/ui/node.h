@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/geometry.h"
+#include "platform/ui/viewport.h"
 
 namespace hokm::ui {
 
@@ -13,9 +14,36 @@ class RenderContext;
 
 struct PointerEvent {
   int pointerId = 0;
-  Vec2 position;       // canvas pixels
+  Vec2 position;       // canvas units
   Vec2 pressPosition;  // where the pointer went down
   Vec2 delta;          // movement since the previous event of this pointer
+  // The pointer was taken away (focus lost, app sent to the background, pointer left the
+  // window, scene changed): an end-drag or pointer-up that must not count as a drop or a tap.
+  bool cancelled = false;
+};
+
+// How a node places itself inside its parent's rectangle, one rule per axis. Applied by the
+// layout pass before every frame is drawn, so a screen written once fits every window shape.
+enum class Anchor : uint8_t {
+  kNone,     // position (and size) are set by hand or by a container
+  kStart,    // left / top edge `margin.left` / `margin.top` inside the parent's left / top edge
+  kCenter,   // centre on the parent's centre, moved by `margin.left` / `margin.top`
+  kEnd,      // right / bottom edge `margin.right` / `margin.bottom` inside the parent's edge
+  kStretch,  // both edges at their margins; the node's size on that axis follows
+};
+
+struct Anchors {
+  Anchor x = Anchor::kNone, y = Anchor::kNone;
+  Insets margin;
+  // Measure from the viewport's safe area (inside notches and system bars) instead of the
+  // parent's full rectangle. For children of a node that covers the whole canvas.
+  bool safeArea = false;
+
+  static Anchors Fill(Insets margin = {}) { return {Anchor::kStretch, Anchor::kStretch, margin}; }
+  static Anchors FillSafe(Insets margin = {}) {
+    return {Anchor::kStretch, Anchor::kStretch, margin, true};
+  }
+  bool active() const { return x != Anchor::kNone || y != Anchor::kNone; }
 };
 
 // Shared with tweens so they notice when their node is gone or has its tweens killed.
@@ -72,8 +100,21 @@ class Node {
   virtual void Draw(RenderContext& context, const Affine& world, float alpha) {}
   // The transform handed to the children (a camera layer replaces it).
   virtual Affine ChildTransform(const Affine& world) const { return world; }
-  // Limits drawing of the children to this node's rectangle (axis-aligned only).
+  // Limits drawing of the children to this node's rectangle (axis-aligned only). Children that
+  // have a size and lie wholly outside the clip are skipped with their subtrees: under a
+  // clipping node a child's rectangle is taken to hold what it draws.
   bool clipChildren = false;
+
+  // Lets this node take the size its content needs (Measure), places it in its parent
+  // (anchors, which win on a stretched axis), lets it place its children (Arrange), then does
+  // the same for every active child. Run before every frame is drawn.
+  void Layout();
+  // Containers that fit their content set their size here (after measuring their children).
+  virtual void Measure() {}
+  // Containers position their children here; called after this node's own anchors apply.
+  virtual void Arrange() {}
+  // This node's rectangle in its own units.
+  LocalRect Rect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
 
   void KillTweens() { ++life_->tweenEpoch; }
   std::weak_ptr<NodeLife> life() const { return life_; }
@@ -83,6 +124,7 @@ class Node {
   Vec2 scale{1, 1};
   Vec2 size;
   Vec2 pivot{0.5f, 0.5f};
+  Anchors anchors;
   Color color;
   float alpha = 1;
   bool active = true;

@@ -8,6 +8,8 @@
 
 #include "platform/runtime/scheduler.h"
 #include "platform/ui/node.h"
+#include "platform/ui/scene.h"
+#include "platform/ui/ui_app.h"
 
 namespace hokm::ui {
 
@@ -28,6 +30,8 @@ OffscreenCanvas::~OffscreenCanvas() {
 SDL_Surface* OffscreenCanvas::Render(Node& root, Color clear) {
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(renderer_);
+  context_->BeginFrame();
+  root.Layout();
   root.Render(*context_, {}, 1);
   SDL_RenderPresent(renderer_);
   return surface_;
@@ -40,6 +44,24 @@ SDL_Surface* OffscreenCanvas::RenderAt(Node& root, double seconds, Color clear) 
     root.Sweep();
   }
   return Render(root, clear);
+}
+
+SDL_Surface* OffscreenCanvas::RenderScreenAt(double seconds, Color clear, Insets safePixels) {
+  Viewport::Instance().Fit({float(surface_->w), float(surface_->h)}, safePixels);
+  Scheduler& scheduler = Scheduler::Instance();
+  SceneManager& scenes = SceneManager::Instance();
+  while (scheduler.realtime() + 1e-9 < seconds) {
+    scheduler.Advance(std::min(1.0 / 60, seconds - scheduler.realtime()));
+    scenes.ApplyPending();
+    if (Scene* scene = scenes.active()) scene->root().Sweep();
+    scenes.overlay().Sweep();
+  }
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(renderer_);
+  context_->BeginFrame();
+  RenderScenes(*context_);
+  SDL_RenderPresent(renderer_);
+  return surface_;
 }
 
 bool OffscreenCanvas::SavePng(const std::filesystem::path& file) const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/render_context.h"
+#include "platform/ui/viewport.h"
 
 namespace hokm::ui {
 
@@ -25,6 +26,9 @@ class OffscreenCanvas {
   // Runs the process-wide scheduler in 60 Hz frames until `seconds` of real time have passed
   // since its start, then draws: the tree as it looks at that moment.
   SDL_Surface* RenderAt(Node& root, double seconds, Color clear);
+  // The loaded scenes as a window of this canvas's size shows them: the viewport is fitted to
+  // the canvas, the scheduler run up to `seconds` of real time (as RenderAt), then drawn.
+  SDL_Surface* RenderScreenAt(double seconds, Color clear, Insets safePixels = {});
   bool SavePng(const std::filesystem::path& file) const;
 
   RenderContext& context() { return *context_; }

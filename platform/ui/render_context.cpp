@@ -11,8 +11,8 @@
 
 namespace hokm::ui {
 namespace {
-constexpr size_t kMaxTexts = 512;
-constexpr size_t kMaxRounded = 128;
+constexpr size_t kTextBudget = 32u << 20;
+constexpr size_t kRoundedBudget = 16u << 20;
 constexpr float kRadToDeg = 57.29577951308232f;
 
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
@@ -30,7 +30,10 @@ float RoundedCoverage(float px, float py, int w, int h, int r) {
 }
 }  // namespace
 
-RenderContext::RenderContext(SDL_Renderer* renderer) : renderer_(renderer) {
+RenderContext::RenderContext(SDL_Renderer* renderer)
+    : renderer_(renderer),
+      texts_(kTextBudget, [this](SDL_Texture* t) { Release(t); }),
+      rounded_(kRoundedBudget, [this](SDL_Texture* t) { Release(t); }) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
     turned_ = std::make_unique<TurnedCopies>(renderer_);
@@ -41,12 +44,22 @@ RenderContext::RenderContext(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 RenderContext::~RenderContext() {
+  texts_.Clear();
+  rounded_.Clear();
   turned_.reset();
   if (white_) SDL_DestroyTexture(white_);
-  for (auto& [key, cached] : texts_) SDL_DestroyTexture(cached.text.texture);
-  for (auto& [key, texture] : rounded_) SDL_DestroyTexture(texture);
   for (auto& [key, texture] : images_)
     if (texture) SDL_DestroyTexture(texture);
+}
+
+void RenderContext::BeginFrame() {
+  texts_.BeginFrame();
+  rounded_.BeginFrame();
+}
+
+void RenderContext::SetCacheBudget(size_t bytes) {
+  texts_.SetBudget(bytes * 2 / 3);
+  rounded_.SetBudget(bytes / 3);
 }
 
 float RenderContext::PixelScale(const Affine& world) {
@@ -80,6 +93,16 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const Affine& world, Local
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * color.a));
   if (std::fabs(angle) < 0.01) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    if (std::fabs(w - tw) < 1 && std::fabs(h - th) < 1) {
+      // Made at the size it is shown (text, panels): copied pixel for pixel, never resampled
+      // half a pixel off, which is what blurs small letters.
+      const SDL_Rect exact{static_cast<int>(std::lround(dst.x)),
+                           static_cast<int>(std::lround(dst.y)), tw, th};
+      SDL_RenderCopy(renderer_, texture, nullptr, &exact);
+      return;
+    }
     SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
     return;
   }
@@ -104,11 +127,7 @@ void RenderContext::DrawRect(const Affine& world, LocalRect rect, Color color, f
 
 SDL_Texture* RenderContext::RoundedTexture(int w, int h, int radius) {
   auto key = std::make_tuple(w, h, radius);
-  if (auto it = rounded_.find(key); it != rounded_.end()) return it->second;
-  if (rounded_.size() >= kMaxRounded) {
-    for (auto& [k, texture] : rounded_) Release(texture);
-    rounded_.clear();
-  }
+  if (auto* hit = rounded_.Find(key)) return hit->texture;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;
   auto* pixels = static_cast<uint32_t*>(surface->pixels);
@@ -120,7 +139,8 @@ SDL_Texture* RenderContext::RoundedTexture(int w, int h, int radius) {
     }
   SDL_Texture* texture = Upload(surface);
   SDL_FreeSurface(surface);
-  rounded_[key] = texture;
+  if (!texture) return nullptr;
+  rounded_.Insert(key, {texture, w, h});
   return texture;
 }
 
@@ -152,10 +172,7 @@ void RenderContext::DrawTriangles(const Affine& world, const std::vector<Vec2>& 
 RenderContext::TextTexture RenderContext::Text(const std::string& utf8, int pixelSize,
                                                int wrapWidth, TextAlign align) {
   TextKey key{utf8, pixelSize, wrapWidth, static_cast<int>(align)};
-  if (auto it = texts_.find(key); it != texts_.end()) {
-    textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
-    return it->second.text;
-  }
+  if (auto* hit = texts_.Find(key)) return {hit->texture, hit->width, hit->height};
   TextRenderer* text = TextRenderer::Instance();
   if (!text) return {};
   SDL_Surface* surface = text->Render(utf8, pixelSize, wrapWidth, align);
@@ -163,19 +180,8 @@ RenderContext::TextTexture RenderContext::Text(const std::string& utf8, int pixe
   TextTexture made{Upload(surface), surface->w, surface->h};
   SDL_FreeSurface(surface);
   if (!made.texture) return {};
-  Evict();
-  textLru_.push_front(key);
-  texts_[key] = CachedText{made, textLru_.begin()};
+  texts_.Insert(key, {made.texture, made.width, made.height});
   return made;
-}
-
-void RenderContext::Evict() {
-  while (texts_.size() >= kMaxTexts) {
-    auto it = texts_.find(textLru_.back());
-    Release(it->second.text.texture);
-    texts_.erase(it);
-    textLru_.pop_back();
-  }
 }
 
 SDL_Texture* RenderContext::Image(const std::string& name) {

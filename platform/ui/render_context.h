@@ -11,6 +11,7 @@
 
 #include "platform/ui/geometry.h"
 #include "platform/ui/text_renderer.h"
+#include "platform/ui/texture_cache.h"
 #include "platform/ui/turned_copies.h"
 
 namespace hokm::ui {
@@ -27,6 +28,11 @@ class RenderContext {
   RenderContext& operator=(const RenderContext&) = delete;
 
   SDL_Renderer* renderer() const { return renderer_; }
+  // Called once before each frame is drawn: what this frame draws stays cached through it.
+  void BeginFrame();
+  // Bytes of text and panel textures kept between frames (32 MiB unless set).
+  void SetCacheBudget(size_t bytes);
+  size_t CachedBytes() const { return texts_.bytes() + rounded_.bytes(); }
 
   // Draws `texture` over `rect` of a node whose world transform is `world`. In a y-up space
   // (a camera layer) the texture's top is the rectangle's upper edge there too.
@@ -53,18 +59,15 @@ class RenderContext {
   // rotated, where an axis-aligned clip would be wrong.
   bool PushClip(const Affine& world, const Node& node);
   void PopClip();
+  // The clip in force, in output pixels (valid while a PushClip is in effect).
+  const SDL_Rect& CurrentClip() const { return clips_.back(); }
 
   // Pixels per local unit of a transform, for rendering text and corners crisply.
   static float PixelScale(const Affine& world);
 
  private:
   using TextKey = std::tuple<std::string, int, int, int>;
-  struct CachedText {
-    TextTexture text;
-    std::list<TextKey>::iterator lru;
-  };
   SDL_Texture* RoundedTexture(int w, int h, int radius);
-  void Evict();
   // Textures made here; with the software renderer their pixels are kept for turned copies.
   SDL_Texture* Upload(SDL_Surface* surface);
   void Release(SDL_Texture* texture);
@@ -72,9 +75,8 @@ class RenderContext {
   SDL_Renderer* renderer_;
   std::unique_ptr<TurnedCopies> turned_;  // software renderer only
   SDL_Texture* white_ = nullptr;
-  std::map<TextKey, CachedText> texts_;
-  std::list<TextKey> textLru_;
-  std::map<std::tuple<int, int, int>, SDL_Texture*> rounded_;
+  TextureCache<TextKey> texts_;
+  TextureCache<std::tuple<int, int, int>> rounded_;
   std::unordered_map<std::string, SDL_Texture*> images_;
   std::vector<SDL_Rect> clips_;
 };

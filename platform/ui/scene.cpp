@@ -10,6 +10,9 @@ namespace hokm::ui {
 Scene::Scene(std::string name, uint64_t owner)
     : name_(std::move(name)), owner_(owner), root_(std::make_unique<Node>(name_)) {
   root_->SetOwner(owner_);
+  // The root covers the canvas from its top-left corner; the layout pass keeps it that size.
+  root_->pivot = {0, 0};
+  root_->size = Viewport::Instance().canvas();
 }
 
 Scene::~Scene() {
@@ -60,6 +63,16 @@ bool SceneManager::ApplyPending() {
   pending_.clear();
   LoadNow(name);
   return true;
+}
+
+void SceneManager::Layout() {
+  const Vec2 canvas = Viewport::Instance().canvas();
+  for (Node* root : {active_ ? &active_->root() : nullptr, overlay_.get()}) {
+    if (!root) continue;
+    root->pivot = {0, 0};
+    root->size = canvas;
+    root->Layout();
+  }
 }
 
 void SceneManager::Unload() {

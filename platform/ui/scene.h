@@ -69,6 +69,8 @@ class SceneManager {
   const std::string& pendingScene() const { return pending_; }
   // Drawn above the scene and hit first; for nodes that outlive scenes.
   Node& overlay() { return *overlay_; }
+  // Sizes the scene's root and the overlay to the canvas and lays both trees out.
+  void Layout();
 
   template <typename T>
   T* KeepAcrossScenes(std::unique_ptr<T> object) {

@@ -8,8 +8,10 @@ namespace hokm::ui {
 
 void RenderScenes(RenderContext& context) {
   SceneManager& scenes = SceneManager::Instance();
-  if (Scene* scene = scenes.active()) scene->root().Render(context, {}, 1);
-  scenes.overlay().Render(context, {}, 1);
+  scenes.Layout();
+  const Affine root = Viewport::Instance().RootTransform();
+  if (Scene* scene = scenes.active()) scene->root().Render(context, root, 1);
+  scenes.overlay().Render(context, root, 1);
 }
 
 namespace {

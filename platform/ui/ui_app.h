@@ -5,7 +5,8 @@
 
 namespace hokm::ui {
 
-// Draws the active scene and the overlay above it.
+// Lays out and draws the active scene and the overlay above it, canvas units mapped to the
+// output's pixels by the viewport's root transform.
 void RenderScenes(RenderContext& context);
 
 // The client's frame: events in, one step of the frame loop (routines, updates, tweens), a

@@ -30,8 +30,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     return nullptr;
   }
   std::unique_ptr<Window> w(new Window());
-  w->canvas_ = options.canvas;
-  Input::Instance().canvasSize = options.canvas;
+  w->safeArea_ = options.safeArea;
   int width = options.width, height = options.height;
   SDL_Rect usable;
   if (!headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
@@ -58,8 +57,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(w->renderer_, &info) == 0) w->rendererName_ = info.name;
-  SDL_RenderSetLogicalSize(w->renderer_, static_cast<int>(options.canvas.x),
-                           static_cast<int>(options.canvas.y));
+  w->FitViewport();
   SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
   w->context_ = std::make_unique<RenderContext>(w->renderer_);
   SDL_StopTextInput();
@@ -73,12 +71,23 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void Window::FitViewport() {
+  int pw = 0, ph = 0;
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  Viewport::Instance().Fit({float(pw), float(ph)}, safeArea_);
+}
+
 Vec2 Window::FingerToCanvas(float nx, float ny) const {
-  int ww = 0, wh = 0;
+  const Vec2 canvas = Viewport::Instance().canvas();
+  return {nx * canvas.x, ny * canvas.y};
+}
+
+Vec2 Window::MouseToCanvas(int x, int y) const {
+  // Mouse positions come in window points, which differ from pixels on high-density screens.
+  int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
-  const float scale = std::min(ww / canvas_.x, wh / canvas_.y);
-  const float offX = (ww - canvas_.x * scale) / 2, offY = (wh - canvas_.y * scale) / 2;
-  return {(nx * ww - offX) / scale, (ny * wh - offY) / scale};
+  const Vec2 canvas = Viewport::Instance().canvas();
+  return {x * canvas.x / std::max(ww, 1), y * canvas.y / std::max(wh, 1)};
 }
 
 void Window::TrackTouch(FrameInput& frame, int id, Vec2 position, TouchPhase phase) {
@@ -112,6 +121,7 @@ void Window::PumpEvents(FrameInput& frame, PointerRouter& router) {
   }
   frame.touches.insert(frame.touches.end(), lateEnds_.begin(), lateEnds_.end());
   lateEnds_.clear();
+  FitViewport();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -121,19 +131,19 @@ void Window::PumpEvents(FrameInput& frame, PointerRouter& router) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
         mouseDown_ = true;
-        router.Down(0, {float(e.button.x), float(e.button.y)});
-        TrackTouch(frame, 0, {float(e.button.x), float(e.button.y)}, TouchPhase::kBegan);
+        router.Down(0, MouseToCanvas(e.button.x, e.button.y));
+        TrackTouch(frame, 0, MouseToCanvas(e.button.x, e.button.y), TouchPhase::kBegan);
         break;
       case SDL_MOUSEMOTION:
         if (!mouseDown_ || e.motion.which == SDL_TOUCH_MOUSEID) break;
-        router.Move(0, {float(e.motion.x), float(e.motion.y)});
-        TrackTouch(frame, 0, {float(e.motion.x), float(e.motion.y)}, TouchPhase::kMoved);
+        router.Move(0, MouseToCanvas(e.motion.x, e.motion.y));
+        TrackTouch(frame, 0, MouseToCanvas(e.motion.x, e.motion.y), TouchPhase::kMoved);
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
         mouseDown_ = false;
-        router.Up(0, {float(e.button.x), float(e.button.y)});
-        TrackTouch(frame, 0, {float(e.button.x), float(e.button.y)}, TouchPhase::kEnded);
+        router.Up(0, MouseToCanvas(e.button.x, e.button.y));
+        TrackTouch(frame, 0, MouseToCanvas(e.button.x, e.button.y), TouchPhase::kEnded);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:

@@ -13,13 +13,16 @@ namespace hokm::ui {
 struct WindowOptions {
   std::string title = "Hokm";
   int width = 720, height = 1280;  // window size in screen pixels (shrunk to fit the display)
-  Vec2 canvas{720, 1280};          // the design canvas, scaled to the window with letterboxing
   bool software = false;           // the software renderer (headless runs, benchmarks)
   bool vsync = false;
+  // Parts of the screen under a notch or system bars, in window pixels. A desktop window has
+  // none; a phone build reports its own, and tests set them to see a screen keep clear.
+  Insets safeArea;
 };
 
-// The desktop window with its renderer. The design canvas is drawn at its own size and scaled
-// (linearly, so turned cards stay smooth) to whatever size the window has.
+// The desktop window with its renderer. Every frame the viewport is fitted to the renderer's
+// output (720 canvas units across, the height following the window's shape), and the scene is
+// drawn straight at the output's pixels: nothing is drawn small and enlarged.
 class Window {
  public:
   // Starts SDL's video (and the text engine) and opens the window; null with `error` set
@@ -41,13 +44,15 @@ class Window {
  private:
   Window() = default;
   Vec2 FingerToCanvas(float nx, float ny) const;
+  Vec2 MouseToCanvas(int x, int y) const;
+  void FitViewport();
   void TrackTouch(FrameInput& frame, int id, Vec2 position, TouchPhase phase);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<RenderContext> context_;
   std::string rendererName_;
-  Vec2 canvas_;
+  Insets safeArea_;
   bool mouseDown_ = false;
   std::vector<Touch> held_;
   std::vector<Touch> lateEnds_;
