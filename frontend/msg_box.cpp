@@ -21,6 +21,7 @@ MsgBox::MsgBox(ui::Scene& scene, bool isRealtime)
   txtmatn->size = {540, 220};
   txtmatn->position = {0, -50};
   txtmatn->wrap = true;
+  txtmatn->direction = ui::TextDirection::kLanguage;  // the caller's text, in the language
   txtmatn->color = {30, 30, 30, 255};
   auto* ok = panel->Make<ui::Button>("ok", "", ui::Vec2{220, 80});
   ok->label()->SetKey("common.ok");

@@ -14,6 +14,8 @@ ToastManager::ToastManager(ui::Scene& scene, double designShowTime)
   text = toastObject->Make<ui::Label>("text", "", 32);
   text->size = {560, 84};
   text->color = blackColor;
+  text->direction = ui::TextDirection::kLanguage;
+  text->overflow = ui::Overflow::kShrink;
 }
 
 // A manager removed before its scene ends must not be woken by its own timer.

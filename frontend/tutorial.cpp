@@ -28,7 +28,9 @@ Tutorial::Tutorial(ui::Scene& scene, std::vector<std::string> pagesFa,
     (*label)->wrap = true;
     (*label)->color = {30, 30, 30, 255};
   }
-  txtmatnfa->align = ui::TextAlign::kRight;
+  txtmatnfa->direction = ui::TextDirection::kRightToLeft;
+  txtmatnfa->align = ui::TextAlign::kStart;
+  txtmatnen->direction = ui::TextDirection::kLeftToRight;
   btnNext = box->Make<ui::Button>("next", "", ui::Vec2{240, 84});
   btnNext->position = {150, 300};
   btnNext->onClick = [this](const ui::PointerEvent&) { Next(); };

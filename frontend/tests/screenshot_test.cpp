@@ -2,6 +2,7 @@
 
 #include "frontend/common_texts.h"
 #include "frontend/demo_scene.h"
+#include "frontend/lang_switcher.h"
 #include "frontend/msg_box.h"
 #include "frontend/tests/frontend_fixture.h"
 #include "frontend/toast_manager.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/language.h"
 #include "platform/ui/offscreen_canvas.h"
 #include "platform/ui/pointer_router.h"
+#include "platform/ui/strings.h"
 
 namespace hokm::testing {
 namespace {
@@ -17,17 +19,13 @@ std::filesystem::path Golden(const char* name) {
   return std::filesystem::path(HOKM_FRONTEND_GOLDEN_DIR) / name;
 }
 
-// The screen at half size, over the table's felt colour.
+// The screen on a small phone (360x640 pixels), over the table's felt colour.
 class ScreenshotTest : public FrontendTest {
  protected:
-  void SetUp() override {
-    FrontendTest::SetUp();
-    scene().root().scale = {0.5f, 0.5f};
-  }
   void ExpectScreen(double atSeconds, const char* golden) {
     ui::OffscreenCanvas canvas(360, 640);
-    auto result = ui::CompareWithGolden(
-        canvas.RenderAt(scene().root(), atSeconds, {18, 92, 60, 255}), Golden(golden));
+    auto result =
+        ui::CompareWithGolden(canvas.RenderScreenAt(atSeconds, {18, 92, 60, 255}), Golden(golden));
     EXPECT_TRUE(result.ok) << result.message;
   }
 };
@@ -38,11 +36,58 @@ TEST_F(ScreenshotTest, GreenToastAtTheBottom) {
   ExpectScreen(0.5, "toast.png");
 }
 
-TEST_F(ScreenshotTest, MessageBoxOpenWithAMixedMessage) {
-  auto* box = scene().Add<MsgBox>(scene());
-  box->Show("ورودی این لیگ 50 سکه است و جایزه‌ی برنده 150 سکه.");
-  ExpectScreen(1.0, "msgbox.png");
+struct Screen {
+  int width, height;
+  bool farsi;
+  std::string Name(const char* subject) const {
+    return std::string(subject) + "_" + std::to_string(width) + "x" + std::to_string(height) +
+           (farsi ? "_fa" : "_en") + ".png";
+  }
+};
+
+// Whole screens at the window sizes of common phones and a tablet, in both languages: the
+// canvas fills the window (no bars), text is drawn at the window's pixels.
+class PhoneScreenTest : public FrontendTest, public ::testing::WithParamInterface<Screen> {
+ protected:
+  void Expect(const char* subject, double atSeconds) {
+    ui::OffscreenCanvas canvas(GetParam().width, GetParam().height);
+    SDL_Surface* shot = canvas.RenderScreenAt(atSeconds, {0, 0, 0, 0});
+    // Every pixel is painted: a transparent strip would be a bar.
+    const auto* pixels = static_cast<const uint32_t*>(shot->pixels);
+    for (int y : {0, shot->h / 2, shot->h - 1})
+      for (int x : {0, shot->w - 1}) EXPECT_EQ(pixels[y * shot->pitch / 4 + x] >> 24, 255u);
+    auto result = ui::CompareWithGolden(shot, Golden(GetParam().Name(subject).c_str()));
+    EXPECT_TRUE(result.ok) << result.message;
+  }
+  void LoadDemo() {
+    RegisterCommonTexts();
+    SetFarsi(GetParam().farsi);
+    RegisterDemoScene();
+    ui::SceneManager::Instance().LoadNow("Demo");
+  }
+};
+
+TEST_P(PhoneScreenTest, DemoScene) {
+  LoadDemo();
+  Expect("demo", 1.0);
 }
+
+TEST_P(PhoneScreenTest, MessageBox) {
+  LoadDemo();
+  RunFor(0.5);
+  MsgBox::Instance()->Show(ui::Strings::Instance().Get("demo.league_message"));
+  Expect("msgbox", 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PhoneScreenTest,
+                         ::testing::Values(Screen{720, 1280, true}, Screen{720, 1280, false},
+                                           Screen{1080, 2340, true}, Screen{1080, 2340, false},
+                                           Screen{1440, 3120, true}, Screen{1440, 3120, false},
+                                           Screen{1200, 1600, true}, Screen{1200, 1600, false}),
+                         [](const auto& info) {
+                           std::string n = info.param.Name("");
+                           return n.substr(1, n.size() - 5);
+                         });
 
 // The centre, in canvas units, of the button whose label shows `key`.
 ui::Vec2 ButtonCentre(ui::Node& node, const std::string& key) {

@@ -169,13 +169,13 @@ void RenderContext::DrawTriangles(const Affine& world, const std::vector<Vec2>& 
                      nullptr, 0);
 }
 
-RenderContext::TextTexture RenderContext::Text(const std::string& utf8, int pixelSize,
-                                               int wrapWidth, TextAlign align) {
-  TextKey key{utf8, pixelSize, wrapWidth, static_cast<int>(align)};
+RenderContext::TextTexture RenderContext::Text(const std::string& utf8, const TextStyle& style) {
+  TextKey key{utf8, style.pixelSize, style.wrapWidth, static_cast<int>(style.align),
+              static_cast<int>(style.direction)};
   if (auto* hit = texts_.Find(key)) return {hit->texture, hit->width, hit->height};
   TextRenderer* text = TextRenderer::Instance();
   if (!text) return {};
-  SDL_Surface* surface = text->Render(utf8, pixelSize, wrapWidth, align);
+  SDL_Surface* surface = text->Render(utf8, style);
   if (!surface) return {};
   TextTexture made{Upload(surface), surface->w, surface->h};
   SDL_FreeSurface(surface);

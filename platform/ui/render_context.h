@@ -48,8 +48,8 @@ class RenderContext {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
   };
-  // White text, rendered once per text, size, wrap width and alignment.
-  TextTexture Text(const std::string& utf8, int pixelSize, int wrapWidth, TextAlign align);
+  // White text, rendered once per text and style.
+  TextTexture Text(const std::string& utf8, const TextStyle& style);
   // An image file found through Resources, loaded once; null when it cannot be read.
   SDL_Texture* Image(const std::string& name);
   // A texture made from a surface the caller keeps ownership of, cached under `key`.
@@ -66,7 +66,7 @@ class RenderContext {
   static float PixelScale(const Affine& world);
 
  private:
-  using TextKey = std::tuple<std::string, int, int, int>;
+  using TextKey = std::tuple<std::string, int, int, int, int>;
   SDL_Texture* RoundedTexture(int w, int h, int radius);
   // Textures made here; with the software renderer their pixels are kept for turned copies.
   SDL_Texture* Upload(SDL_Surface* surface);

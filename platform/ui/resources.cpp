@@ -1,7 +1,8 @@
 #include "platform/ui/resources.h"
 
-#include <fontconfig/fontconfig.h>
-#include <strings.h>
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 
@@ -12,38 +13,35 @@ Resources& Resources::Instance() {
   return instance;
 }
 
-std::optional<std::filesystem::path> Resources::FindFont(const std::string& family) const {
-  if (!FcInit()) return std::nullopt;
-  FcConfig* config = FcConfigGetCurrent();
-  std::optional<std::filesystem::path> found;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
-    // fontconfig always answers with something; only an exact family counts as found.
-    FcChar8* value = nullptr;
-    bool familyMatches = false;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-      if (strcasecmp(reinterpret_cast<const char*>(value), family.c_str()) == 0)
-        familyMatches = true;
-    FcChar8* file = nullptr;
-    if (familyMatches && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-      found = std::filesystem::path(reinterpret_cast<const char*>(file));
-    FcPatternDestroy(match);
+namespace {
+std::vector<std::filesystem::path> FontFolderList() {
+  std::vector<std::filesystem::path> folders;
+  if (const char* env = std::getenv("HOKM_FONT_DIR"); env && *env) folders.emplace_back(env);
+  if (char* base = SDL_GetBasePath()) {
+    folders.push_back(std::filesystem::path(base) / "fonts");
+    SDL_free(base);
   }
-  FcPatternDestroy(pattern);
-  return found;
+#ifdef HOKM_BUILD_FONT_DIR
+  folders.emplace_back(HOKM_BUILD_FONT_DIR);
+#endif
+  return folders;
+}
+}  // namespace
+
+std::optional<std::filesystem::path> Resources::FindFont(const std::string& fileName) const {
+  const std::filesystem::path name(fileName);
+  if (name.has_parent_path() || name.empty()) return std::nullopt;
+  for (const auto& folder : FontFolderList()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(folder / name, ec)) return folder / name;
+  }
+  return std::nullopt;
 }
 
-std::optional<std::pair<std::string, std::filesystem::path>> Resources::FindFirstFont(
-    const std::vector<std::string>& families) const {
-  for (const auto& family : families)
-    if (auto file = FindFont(family)) return std::make_pair(family, *file);
-  return std::nullopt;
+std::string Resources::FontFolders() const {
+  std::string list;
+  for (const auto& folder : FontFolderList()) list += (list.empty() ? "" : ", ") + folder.string();
+  return list;
 }
 
 void Resources::AddSearchFolder(const std::filesystem::path& folder) {

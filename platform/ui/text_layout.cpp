@@ -30,38 +30,49 @@ bool IsArabicScript(char32_t c) {
          (c >= 0xFE70 && c <= 0xFEFF) || c == 0x200C || c == 0x200D;
 }
 
-namespace {
-enum class Kind { kPersian, kLatin, kNeutral };
-
-Kind KindOf(char32_t c, FriBidiCharType type) {
-  if (IsArabicScript(c)) return Kind::kPersian;
-  if (FRIBIDI_IS_LETTER(type) || FRIBIDI_IS_NUMBER(type)) return Kind::kLatin;
-  // Symbols such as the suits have no strong direction but need the Latin font's glyphs.
-  if (c > 0x2000 && c != 0x2026 && !(c >= 0x2010 && c <= 0x2027)) return Kind::kLatin;
-  return Kind::kNeutral;
+Paragraph::Paragraph(std::u32string_view text, TextDirection direction) : text_(text) {
+  const auto n = static_cast<FriBidiStrIndex>(text_.size());
+  levels_.assign(text_.size(), direction == TextDirection::kRightToLeft ? 1 : 0);
+  rtl_ = direction == TextDirection::kRightToLeft;
+  if (n == 0) return;
+  const auto* chars = reinterpret_cast<const FriBidiChar*>(text_.data());
+  std::vector<FriBidiCharType> types(n);
+  std::vector<FriBidiBracketType> brackets(n);
+  std::vector<FriBidiLevel> levels(n);
+  fribidi_get_bidi_types(chars, n, types.data());
+  fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
+  FriBidiParType base = direction == TextDirection::kRightToLeft   ? FRIBIDI_PAR_RTL
+                        : direction == TextDirection::kLeftToRight ? FRIBIDI_PAR_LTR
+                                                                   : FRIBIDI_PAR_ON;
+  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()))
+    return;
+  rtl_ = FRIBIDI_IS_RTL(base);
+  for (FriBidiStrIndex i = 0; i < n; ++i) levels_[i] = levels[i];
 }
 
-// Neutrals take the font of the nearest letter before them, else after them, in their level.
-std::vector<FontKind> ResolveFonts(std::u32string_view line,
-                                   const std::vector<FriBidiCharType>& types,
-                                   const std::vector<FriBidiLevel>& levels) {
-  const size_t n = line.size();
-  std::vector<Kind> kinds(n);
-  for (size_t i = 0; i < n; ++i) kinds[i] = KindOf(line[i], types[i]);
-  std::vector<FontKind> fonts(n, FontKind::kLatin);
-  for (size_t i = 0; i < n; ++i) {
-    Kind k = kinds[i];
-    for (size_t j = i; k == Kind::kNeutral && j-- > 0 && levels[j] == levels[i];) k = kinds[j];
-    for (size_t j = i + 1; k == Kind::kNeutral && j < n && levels[j] == levels[i]; ++j)
-      k = kinds[j];
-    if (k == Kind::kNeutral) k = levels[i] % 2 ? Kind::kPersian : Kind::kLatin;
-    fonts[i] = k == Kind::kPersian ? FontKind::kPersian : FontKind::kLatin;
+std::vector<TextRun> Paragraph::Runs(size_t begin, size_t end,
+                                     const std::vector<int>& fonts) const {
+  std::vector<TextRun> runs;
+  end = std::min(end, text_.size());
+  if (begin >= end) return runs;
+  std::vector<uint8_t> levels(levels_.begin() + begin, levels_.begin() + end);
+  // Rule L1: whitespace at the end of the line goes back to the paragraph's level.
+  const uint8_t base = rtl_ ? 1 : 0;
+  for (size_t i = end; i-- > begin;) {
+    const char32_t c = text_[i];
+    if (c != U' ' && c != U'\t' && c != 0x200C && c != 0x200D) break;
+    levels[i - begin] = base;
   }
-  return fonts;
+  for (size_t i = begin; i < end; ++i) {
+    const int level = levels[i - begin];
+    if (runs.empty() || runs.back().level != level || runs.back().font != fonts[i])
+      runs.push_back({U"", level, fonts[i]});
+    runs.back().text.push_back(text_[i]);
+  }
+  ReorderRuns(runs);
+  return runs;
 }
 
-// Rule L2 of the bidi algorithm on whole runs: from the highest level down to the lowest odd
-// level, every stretch of runs at that level or above is reversed.
 void ReorderRuns(std::vector<TextRun>& runs) {
   int highest = 0, lowestOdd = 1000;
   for (const auto& r : runs) {
@@ -80,35 +91,6 @@ void ReorderRuns(std::vector<TextRun>& runs) {
       i = j;
     }
   }
-}
-}  // namespace
-
-std::vector<TextRun> LayoutLine(std::u32string_view line, bool* paragraphRtl) {
-  std::vector<TextRun> runs;
-  const auto n = static_cast<FriBidiStrIndex>(line.size());
-  if (paragraphRtl) *paragraphRtl = false;
-  if (n == 0) return runs;
-  const auto* chars = reinterpret_cast<const FriBidiChar*>(line.data());
-  std::vector<FriBidiCharType> types(n);
-  std::vector<FriBidiBracketType> brackets(n);
-  std::vector<FriBidiLevel> levels(n);
-  fribidi_get_bidi_types(chars, n, types.data());
-  fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
-  FriBidiParType base = FRIBIDI_PAR_ON;
-  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
-                                           levels.data())) {
-    runs.push_back({std::u32string(line), 0, FontKind::kLatin});
-    return runs;
-  }
-  if (paragraphRtl) *paragraphRtl = FRIBIDI_IS_RTL(base);
-  const std::vector<FontKind> fonts = ResolveFonts(line, types, levels);
-  for (FriBidiStrIndex i = 0; i < n; ++i) {
-    if (runs.empty() || runs.back().level != levels[i] || runs.back().font != fonts[i])
-      runs.push_back({U"", levels[i], fonts[i]});
-    runs.back().text.push_back(line[i]);
-  }
-  ReorderRuns(runs);
-  return runs;
 }
 
 }  // namespace hokm::ui

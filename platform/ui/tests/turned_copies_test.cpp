@@ -31,7 +31,7 @@ SDL_Surface* CardPicture() {
   SDL_Rect mark{6, 6, 24, 30};
   SDL_FillRect(s, &mark, 0xFFC01020u);
   if (TextRenderer* text = TextRenderer::Instance())
-    if (SDL_Surface* label = text->Render("A♠", 30, 0, TextAlign::kCenter)) {
+    if (SDL_Surface* label = text->Render("A♠", {30, 0, TextAlign::kCenter})) {
       SDL_Rect at{20, 50, label->w, label->h};
       SDL_SetSurfaceColorMod(label, 0, 0, 0);
       SDL_BlitSurface(label, nullptr, s, &at);

@@ -22,7 +22,7 @@ class HeadlessEnvironment : public ::testing::Environment {
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
 }  // namespace
 
-// fontconfig and SDL keep caches for the life of the process; they are not leaks of ours.
+// SDL and the font libraries keep caches for the life of the process; not leaks of ours.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\nleak:libSDL2\nleak:libfreetype\nleak:libharfbuzz\n";
+  return "leak:libSDL2\nleak:libfreetype\nleak:libharfbuzz\n";
 }
