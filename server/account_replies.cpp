@@ -35,8 +35,9 @@ User_Data CreationReply(const Model_Users& account) {
   return reply;
 }
 
-store::Result<User_Data> fillUserData(AccountStore& accounts, MessageStore& messages,
-                                      const Model_Users& account) {
+Task<store::Result<User_Data>> fillUserData(AccountStore accounts, MessageStore& messages,
+                                            Model_Users account) {
+  using Reply = store::Result<User_Data>;
   User_Data reply = IdentityFields(account);
   reply.coincount = account.coincount;
   reply.cards = account.cards;
@@ -46,16 +47,16 @@ store::Result<User_Data> fillUserData(AccountStore& accounts, MessageStore& mess
   reply.avatar = account.avatar;
   reply.avatars = account.avatars;
   reply.refferalCode = account.refferalCode;
-  auto count = messages.CountMessages(account.userId);
-  if (!count.ok()) return {{}, count.error};
+  auto count = co_await messages.CountMessages(accounts.db(), account.userId);
+  if (!count.ok()) co_return Reply{{}, count.error};
   reply.messageCount = count.value;
-  auto settings = accounts.FirstSettingsDocument();
-  if (!settings.ok()) return {{}, settings.error};
+  auto settings = co_await accounts.FirstSettingsDocument();
+  if (!settings.ok()) co_return Reply{{}, settings.error};
   protocol::ScriptData script;
   if (settings.value)
     script.extraString = protocol::ToJson(protocol::WithoutSecrets(*settings.value));
   reply.scriptData = protocol::ToJson(script);
-  return {std::move(reply), {}};
+  co_return Reply{std::move(reply), {}};
 }
 
 }  // namespace hokm::server

@@ -1,5 +1,6 @@
 #pragma once
 // The account as the server shows it to a client.
+#include "platform/runtime/task.h"
 #include "platform/store/document_store.h"
 #include "protocol/records/account.h"
 #include "server/account_store.h"
@@ -14,7 +15,7 @@ protocol::User_Data CreationReply(const protocol::Model_Users& account);
 protocol::User_Data LoginReply(const protocol::Model_Users& account);
 // The full account reply: the account's fields, the count of its kept messages and, in
 // scriptData, the settings document without its secrets.
-store::Result<protocol::User_Data> fillUserData(AccountStore& accounts, MessageStore& messages,
-                                                const protocol::Model_Users& account);
+Task<store::Result<protocol::User_Data>> fillUserData(AccountStore accounts, MessageStore& messages,
+                                                      protocol::Model_Users account);
 
 }  // namespace hokm::server

@@ -6,6 +6,7 @@
 #include "platform/crypto/random_id.h"
 #include "platform/runtime/log.h"
 #include "server/collections.h"
+#include "server/document_locks.h"
 #include "server/document_mapping.h"
 
 namespace hokm::server {
@@ -26,7 +27,26 @@ std::string Unreadable(std::string_view collection) {
   return error;
 }
 
+Filter OfConnection(int connection) {
+  return Filter::Eq("internalId", static_cast<int32_t>(connection));
+}
+
+store::Document SignedOut() {
+  return store::Document{{"internalId", int32_t{-1}}};
+}
+
 }  // namespace
+
+std::string AccountKey(const std::string& userId) {
+  return DocumentKey(kAccounts, userId);
+}
+
+std::string AccountFieldKey(std::string_view field, const std::string& value) {
+  std::string id(field);
+  id.push_back('=');
+  id.append(value);
+  return DocumentKey(kAccounts, id);
+}
 
 int32_t ClampedBalance(int64_t balance, int64_t amount) {
   constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
@@ -36,132 +56,122 @@ int32_t ClampedBalance(int64_t balance, int64_t amount) {
   return static_cast<int32_t>(std::clamp<int64_t>(sum, 0, kMax));
 }
 
-FoundAccount AccountStore::FindFirst(const Filter& filter) {
-  auto found = db_.FindFirst(kAccounts, filter);
-  if (!found.ok()) return {std::nullopt, found.error};
-  if (!found.value) return {};
+Task<FoundAccount> AccountStore::FindFirst(Filter filter) {
+  auto found = co_await db_.FindFirst(kAccounts, std::move(filter));
+  if (!found.ok()) co_return FoundAccount{std::nullopt, found.error};
+  if (!found.value) co_return FoundAccount{};
   auto account = RecordFromDocument<Model_Users>(*found.value);
-  if (!account) return {std::nullopt, Unreadable(kAccounts)};
-  return {std::move(account), {}};
+  if (!account) {
+    db_.MarkFailed();
+    co_return FoundAccount{std::nullopt, Unreadable(kAccounts)};
+  }
+  co_return FoundAccount{std::move(account), {}};
 }
 
-FoundAccount AccountStore::FindUserWithID(const std::string& userId) {
-  return FindFirst(Filter::Eq("userId", userId));
+Task<FoundAccount> AccountStore::FindUserWithID(std::string userId) {
+  return FindFirst(Filter::Eq("userId", std::move(userId)));
 }
 
-FoundAccount AccountStore::FindUserByInternalid(int connection) {
-  return FindFirst(Filter::Eq("internalId", static_cast<int32_t>(connection)));
+Task<FoundAccount> AccountStore::FindUserByInternalid(int connection) {
+  return FindFirst(OfConnection(connection));
 }
 
-FoundAccount AccountStore::FindUserByDisplayname(const std::string& displayName) {
-  return FindFirst(Filter::Eq("displayName", displayName));
+Task<FoundAccount> AccountStore::FindUserByDisplayname(std::string displayName) {
+  return FindFirst(Filter::Eq("displayName", std::move(displayName)));
 }
 
-FoundAccount AccountStore::FindUserByDeviceId(const std::string& deviceId) {
-  return FindFirst(Filter::Eq("deviceId", deviceId));
+Task<FoundAccount> AccountStore::FindUserByDeviceId(std::string deviceId) {
+  return FindFirst(Filter::Eq("deviceId", std::move(deviceId)));
 }
 
-FoundAccount AccountStore::FindUserByUserName(const std::string& userName) {
-  return FindFirst(Filter::Eq("userName", userName));
+Task<FoundAccount> AccountStore::FindUserByUserName(std::string userName) {
+  return FindFirst(Filter::Eq("userName", std::move(userName)));
 }
 
-FoundAccount AccountStore::FindUserByReferralCode(const std::string& code) {
-  return FindFirst(Filter::Eq("refferalCode", code));
+Task<FoundAccount> AccountStore::FindUserByReferralCode(std::string code) {
+  return FindFirst(Filter::Eq("refferalCode", std::move(code)));
 }
 
-store::Result<std::string> AccountStore::CreateRandomID() {
+Task<store::Result<std::string>> AccountStore::CreateRandomID() {
   for (;;) {
     std::string id = crypto::RandomId();
-    auto taken = db_.Count(kAccounts, Filter::Eq("userId", id));
-    if (!taken.ok()) return {{}, taken.error};
-    if (taken.value == 0) return {std::move(id), {}};
+    auto taken = co_await db_.Count(kAccounts, Filter::Eq("userId", id));
+    if (!taken.ok()) co_return store::Result<std::string>{{}, taken.error};
+    if (taken.value == 0) co_return store::Result<std::string>{std::move(id), {}};
   }
 }
 
-store::Status AccountStore::InsertUser(const Model_Users& account) {
-  return db_.Insert(kAccounts, ToDocument(account));
+Task<store::Status> AccountStore::InsertUser(Model_Users account) {
+  co_return co_await db_.Insert(kAccounts, ToDocument(account));
 }
 
-store::Status AccountStore::UpdateUser(const Model_Users& account) {
-  auto replaced =
-      db_.ReplaceFirst(kAccounts, Filter::Eq("userId", account.userId), ToDocument(account));
-  return {replaced.error};
+Task<store::Status> AccountStore::UpdateUser(Model_Users account) {
+  auto replaced = co_await db_.ReplaceFirst(kAccounts, Filter::Eq("userId", account.userId),
+                                            ToDocument(account));
+  co_return store::Status{replaced.error};
 }
 
-store::Status AccountStore::BindToConnection(Model_Users& account, int connection) {
-  auto bound = db_.FindAll(kAccounts, Filter::Eq("internalId", static_cast<int32_t>(connection)));
-  if (!bound.ok()) return {bound.error};
-  for (const store::Document& document : bound.value) {
-    auto other = RecordFromDocument<Model_Users>(document);
-    if (!other) return {Unreadable(kAccounts)};
-    if (other->userId == account.userId) continue;
-    other->internalId = -1;
-    if (auto status = UpdateUser(*other); !status.ok()) return status;
-  }
+Task<store::Status> AccountStore::BindToConnection(Model_Users& account, int connection) {
+  // (Braced lists are built outside co_await expressions: GCC 12 miscompiles them there.)
+  Filter others = Filter::And({OfConnection(connection), Filter::Ne("userId", account.userId)});
+  auto signedOut = co_await db_.SetFields(kAccounts, std::move(others), SignedOut());
+  if (!signedOut.ok()) co_return store::Status{signedOut.error};
   account.internalId = connection;
-  return {};
+  co_return store::Status{};
 }
 
-store::Status AccountStore::ChangeUserConnectionStatus(int connection) {
-  auto bound = db_.FindAll(kAccounts, Filter::Eq("internalId", static_cast<int32_t>(connection)));
-  if (!bound.ok()) return {bound.error};
-  for (const store::Document& document : bound.value) {
-    auto account = RecordFromDocument<Model_Users>(document);
-    if (!account) return {Unreadable(kAccounts)};
-    account->internalId = -1;
-    if (auto status = UpdateUser(*account); !status.ok()) return status;
+Task<store::Status> AccountStore::MarkSignedIn(const Model_Users& account) {
+  store::Document fields = {{"internalId", account.internalId},
+                            {"lastLoginDate", account.lastLoginDate}};
+  auto marked =
+      co_await db_.SetFields(kAccounts, Filter::Eq("userId", account.userId), std::move(fields));
+  co_return store::Status{marked.error};
+}
+
+Task<store::Status> AccountStore::ChangeUserConnectionStatus(int connection) {
+  auto cleared = co_await db_.SetFields(kAccounts, OfConnection(connection), SignedOut());
+  co_return store::Status{cleared.error};
+}
+
+Task<store::Result<Model_Settings>> AccountStore::getSettings() {
+  using Settings = store::Result<Model_Settings>;
+  auto found =
+      co_await db_.FindFirst(collections::kSettings, Filter::Ne("videoCount", int32_t{-1}));
+  if (!found.ok()) co_return Settings{{}, found.error};
+  if (!found.value) co_return Settings{Model_Settings{}, {}};
+  auto settings = RecordFromDocument<Model_Settings>(*found.value);
+  if (!settings) {
+    db_.MarkFailed();
+    co_return Settings{{}, Unreadable(collections::kSettings)};
   }
-  return {};
+  co_return Settings{std::move(*settings), {}};
 }
 
-store::Result<int64_t> AccountStore::ClearStaleSignIns() {
-  auto stale = db_.FindAll(kAccounts, Filter::Ne("internalId", int32_t{-1}));
+Task<store::Result<std::optional<Model_Settings>>> AccountStore::FirstSettingsDocument() {
+  using Settings = store::Result<std::optional<Model_Settings>>;
+  auto found = co_await db_.FindFirst(collections::kSettings, Filter::All());
+  if (!found.ok()) co_return Settings{std::nullopt, found.error};
+  if (!found.value) co_return Settings{};
+  auto settings = RecordFromDocument<Model_Settings>(*found.value);
+  if (!settings) {
+    db_.MarkFailed();
+    co_return Settings{std::nullopt, Unreadable(collections::kSettings)};
+  }
+  co_return Settings{std::move(settings), {}};
+}
+
+store::Result<int64_t> ClearStaleSignIns(store::DocumentStore& db) {
+  auto stale = db.FindAll(kAccounts, Filter::Ne("internalId", int32_t{-1}));
   if (!stale.ok()) return {0, stale.error};
   int64_t cleared = 0;
   for (const store::Document& document : stale.value) {
     auto account = RecordFromDocument<Model_Users>(document);
     if (!account) continue;  // left as it is; a look-up that finds it cannot read it either
-    account->internalId = -1;
-    if (auto status = UpdateUser(*account); !status.ok()) return {cleared, status.error};
+    auto done = db.SetFields(kAccounts, Filter::Eq("userId", account->userId), SignedOut());
+    if (!done.ok()) return {cleared, done.error};
     ++cleared;
   }
   return {cleared, {}};
-}
-
-store::Result<bool> AccountStore::AddCoin(int connection, int64_t amount) {
-  auto found = FindUserByInternalid(connection);
-  if (!found.ok()) return {false, found.error};
-  if (!found.value) return {false, {}};
-  Model_Users& account = *found.value;
-  account.coincount = ClampedBalance(account.coincount, amount);
-  auto replaced = db_.ReplaceFirst(
-      kAccounts, Filter::Eq("internalId", static_cast<int32_t>(connection)), ToDocument(account));
-  if (!replaced.ok()) return {false, replaced.error};
-  return {replaced.value, {}};
-}
-
-store::Result<int32_t> AccountStore::getCoinCount(int connection) {
-  auto found = FindUserByInternalid(connection);
-  if (!found.ok()) return {0, found.error};
-  return {found.value ? found.value->coincount : 0, {}};
-}
-
-store::Result<Model_Settings> AccountStore::getSettings() {
-  auto found = db_.FindFirst(collections::kSettings, Filter::Ne("videoCount", int32_t{-1}));
-  if (!found.ok()) return {{}, found.error};
-  if (!found.value) return {Model_Settings{}, {}};
-  auto settings = RecordFromDocument<Model_Settings>(*found.value);
-  if (!settings) return {{}, Unreadable(collections::kSettings)};
-  return {std::move(*settings), {}};
-}
-
-store::Result<std::optional<Model_Settings>> AccountStore::FirstSettingsDocument() {
-  auto found = db_.FindFirst(collections::kSettings, Filter::All());
-  if (!found.ok()) return {std::nullopt, found.error};
-  if (!found.value) return {};
-  auto settings = RecordFromDocument<Model_Settings>(*found.value);
-  if (!settings) return {std::nullopt, Unreadable(collections::kSettings)};
-  return {std::move(settings), {}};
 }
 
 }  // namespace hokm::server

@@ -1,6 +1,9 @@
 #pragma once
 // Coins, prizes, the server clock of the fortune wheel and the free-coin grants (codes 34, 36,
 // 38, 40, 51).
+#include <optional>
+
+#include "protocol/records/account.h"
 #include "server/dispatcher.h"
 #include "server/services.h"
 
@@ -11,15 +14,17 @@ class CoinHandlers {
   explicit CoinHandlers(ServerServices& services) : s_(services) {}
   void Register(Dispatcher& dispatcher);
 
-  void RequestAddCoin(const protocol::Packet& packet, int connection);
-  void RequestPrize(const protocol::Packet& packet, int connection);
-  void RequestNow(const protocol::Packet& packet, int connection);
-  void RequestCanFreeCoin(const protocol::Packet& packet, int connection);
-  void RequestSetSpin(const protocol::Packet& packet, int connection);
+  Routine RequestAddCoin(Request& request);
+  Routine RequestPrize(Request& request);
+  Routine RequestNow(Request& request);
+  Routine RequestCanFreeCoin(Request& request);
+  Routine RequestSetSpin(Request& request);
 
  private:
-  // Credits the connection's account and answers with the outcome and the balance after it.
-  void CreditAndReply(int connection, int64_t amount, protocol::OPCODES reply);
+  // Credits the account (read under its lock) and answers with the outcome and the balance
+  // after it; `account` is empty when the connection has none.
+  Task<bool> CreditAndReply(Request& request, std::optional<protocol::Model_Users> account,
+                            int64_t amount, protocol::OPCODES reply);
 
   ServerServices& s_;
 };

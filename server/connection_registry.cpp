@@ -4,7 +4,7 @@ namespace hokm::server {
 
 bool ConnectionRegistry::Add(int id) {
   if (!indexById_.emplace(id, list_.size()).second) return false;
-  list_.push_back(Connection{id});
+  list_.push_back(Connection{id, ++lastGeneration_});
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -8,6 +9,9 @@ namespace hokm::server {
 // One live connection of the transport.
 struct Connection {
   int id = -1;
+  // Tells this connection from earlier ones that had the same id: a request that outlived its
+  // connection must not answer whoever has the id now.
+  uint64_t generation = 0;
   bool isAdmin = false;  // set by a successful administrator sign-in on this connection
 };
 
@@ -32,6 +36,7 @@ class ConnectionRegistry {
  private:
   std::vector<Connection> list_;
   std::unordered_map<int, size_t> indexById_;
+  uint64_t lastGeneration_ = 0;
 };
 
 }  // namespace hokm::server

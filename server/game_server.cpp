@@ -61,7 +61,11 @@ GameServer::GameServer(ServerConfig config, WallClock clock)
   loop_.SetTargetFrameRate(kFramesPerSecond);
 }
 
-GameServer::~GameServer() = default;
+GameServer::~GameServer() {
+  // Requests stop first, while the store, the locks and the outbox they use are all there.
+  if (dispatcher_) dispatcher_->StopAll();
+  onlineCounter_.reset();
+}
 
 bool GameServer::Start(std::string& error) {
   store::StoreOptions options;
@@ -72,12 +76,11 @@ bool GameServer::Start(std::string& error) {
     error = seeded.error;
     return false;
   }
-  accounts_ = std::make_unique<AccountStore>(*db_);
-  keptMessages_ = std::make_unique<KeptMessages>(*db_);
-  onlineCounter_ = std::make_unique<OnlineCounter>(*db_);
+  keptMessages_ = std::make_unique<KeptMessages>();
+  onlineCounter_ = std::make_unique<OnlineCounter>(*db_, &inbox_, scheduler_);
   // Connection ids start again with every run: an account still marked with one from the last
   // run would be found by whoever gets that id now.
-  auto cleared = accounts_->ClearStaleSignIns();
+  auto cleared = ClearStaleSignIns(*db_);
   if (!cleared.ok()) {
     error = cleared.error;
     return false;
@@ -87,15 +90,16 @@ bool GameServer::Start(std::string& error) {
     error = reset.error;
     return false;
   }
-  services_.reset(new ServerServices{*db_, *accounts_, *this, connections_, keptMessages_.get(),
-                                     &noLeaderboard_, clock_});
+  services_.reset(new ServerServices{connections_, keptMessages_.get(), &noLeaderboard_, clock_});
+  context_.reset(new RequestContext{*db_, &inbox_, *this, connections_, locks_});
+  dispatcher_ = std::make_unique<Dispatcher>(scheduler_, *context_);
   RegisterLoopHandlers();
   signIn_ = std::make_unique<SignInHandlers>(*services_);
   profile_ = std::make_unique<ProfileHandlers>(*services_);
   coins_ = std::make_unique<CoinHandlers>(*services_);
-  signIn_->Register(dispatcher_);
-  profile_->Register(dispatcher_);
-  coins_->Register(dispatcher_);
+  signIn_->Register(*dispatcher_);
+  profile_->Register(*dispatcher_);
+  coins_->Register(*dispatcher_);
   Bind();
   return true;
 }
@@ -111,42 +115,53 @@ void GameServer::Bind() {
   Log("Serving on UDP port " + std::to_string(transport_.port()) + ", " + DescribeForLog(config_));
 }
 
-void GameServer::RegisterLoopHandlers() {
-  dispatcher_.Register(OPCODES::Keep_Connection_Alive, [this](const Packet&, int connection) {
-    Send(connection, protocol::MakePacket(OPCODES::None), /*reliable=*/false);
-  });
-  dispatcher_.Register(OPCODES::Down_Server,
-                       [this](const Packet& packet, int) { RequestDownServer(packet); });
-  dispatcher_.SetSenderCheck([this](int connection, const std::string& userId) {
-    auto account = accounts_->FindUserByInternalid(connection);
-    return account.ok() && account.value && account.value->userId == userId;
-  });
+namespace {
+
+Routine KeepAlive(Request& request) {
+  request.Send(protocol::MakePacket(OPCODES::None), /*reliable=*/false);
+  co_return;
 }
 
-void GameServer::RequestDownServer(const Packet& packet) {
-  auto record = protocol::ReadData<protocol::Model_Users>(packet);
+}  // namespace
+
+void GameServer::RegisterLoopHandlers() {
+  dispatcher_->Register(OPCODES::Keep_Connection_Alive, KeepAlive);
+  dispatcher_->Register(OPCODES::Down_Server, [this](Request& r) { return RequestDownServer(r); });
+  dispatcher_->SetSenderCheck(
+      [this](Request& r, const std::string& userId) { return RequesterIs(r, userId); });
+}
+
+Task<bool> GameServer::RequesterIs(Request& request, std::string userId) {
+  auto account = co_await AccountStore(request.db()).FindUserByInternalid(request.connection());
+  co_return account.ok() && account.value&& account.value->userId == userId;
+}
+
+Routine GameServer::RequestDownServer(Request& request) {
+  auto record = protocol::ReadData<protocol::Model_Users>(request.packet());
   const std::string& expected = config_.secrets.shutdownPassword;
   // Without a configured password there is no password that could match.
   if (!record || expected.empty() || !crypto::ConstantTimeEquals(record->password, expected)) {
-    return;
+    co_return;
   }
   Log("Server Down!");
   downServer_ = true;
 }
 
 void GameServer::RunOnce(double maxWaitSeconds) {
-  const double wait = loop_.IdleWait(maxWaitSeconds);
+  const double wait = inbox_.Pending() ? 0 : loop_.IdleWait(maxWaitSeconds);
   const bool serving = !downServer_ && transport_.listening();
   std::vector<net::NetEvent> events;
   if (serving) {
-    events = transport_.Service(WaitMilliseconds(wait));
+    events = transport_.Service(WaitMilliseconds(wait), inbox_.wakeDescriptor());
     if (!events.empty()) CollectUntilFrame(events);
   } else if (wait > 0) {
     // Silent (or never bound): the transport is left alone, timed work still runs.
-    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    inbox_.Wait(wait);
   }
   BeginFrame(/*batch=*/!events.empty());
   loop_.Step();
+  // Store answers first: they belong to requests that came before this frame's events.
+  inbox_.Drain();
   for (net::NetEvent& event : events) {
     if (downServer_) break;
     HandleEvent(event);
@@ -160,12 +175,14 @@ void GameServer::RunOnce(double maxWaitSeconds) {
 // frames of one or two requests would spend most of the loop's time on commits.
 void GameServer::CollectUntilFrame(std::vector<net::NetEvent>& events) {
   auto take = [&](int waitMs) {
-    std::vector<net::NetEvent> more = transport_.Service(waitMs);
+    std::vector<net::NetEvent> more = transport_.Service(waitMs, inbox_.wakeDescriptor());
     std::move(more.begin(), more.end(), std::back_inserter(events));
   };
   // Rounded down: a wait rounded up would run past the frame's time.
+  // A store answer ends the wait: its request's reply should not wait for the frame.
   bool waited = false;
-  for (int left; (left = WholeMilliseconds(loop_.SecondsUntilNextFrame())) > 0; waited = true) {
+  for (int left; !inbox_.Pending() && (left = WholeMilliseconds(loop_.SecondsUntilNextFrame())) > 0;
+       waited = true) {
     take(left);
   }
   if (waited) take(0);
@@ -204,7 +221,7 @@ void GameServer::HandleEvent(net::NetEvent& event) {
       break;
     case net::NetEventKind::kData:
       if (connections_.Contains(event.connection))
-        dispatcher_.Dispatch(event.data, event.connection);
+        dispatcher_->Dispatch(event.data, event.connection);
       break;
     case net::NetEventKind::kDisconnect:
       OnDisconnect(event.connection);
@@ -216,32 +233,39 @@ void GameServer::OnConnect(int connection) {
   if (!connections_.Add(connection)) return;
   // An account can still be bound to this id when the sign-out of its last holder failed or
   // was rolled back with its frame; a newcomer on the id must never inherit it.
-  SignOutConnection(connection);
+  dispatcher_->Enqueue(connection, [this](Request& r) { return SignOutConnection(r); });
   onlineCounter_->AddOnlines();
   Log("User Connected..." + std::to_string(connection));
 }
 
+// The connection leaves the registry at once (ENet may give its id to a newcomer in this very
+// frame); what it leaves behind is cleared in its line, after the requests it sent before.
 void GameServer::OnDisconnect(int connection) {
   if (!connections_.Contains(connection)) return;
-  // ENet may give the id to a new client later in this frame: held replies must not reach it.
+  // Held replies must not reach a newcomer on the id.
   std::erase_if(pending_, [&](const PendingSend& send) { return send.connection == connection; });
   Log("User DisConnected..." + std::to_string(connection));
+  connections_.Remove(connection);
+  onlineCounter_->DecOnlines();
+  dispatcher_->Enqueue(connection, [this](Request& r) { return ConnectionClosed(r); });
+}
+
+Routine GameServer::ConnectionClosed(Request& request) {
   for (auto& hook : disconnectHooks_) {
-    // A failing hook must not keep the account signed in or the connection listed.
+    // A failing hook must not keep the account signed in.
     try {
-      hook(connection);
+      hook(request.connection());
     } catch (const std::exception& failure) {
       Log(std::string("Disconnect hook failed: ") + failure.what());
     }
   }
-  SignOutConnection(connection);
-  onlineCounter_->DecOnlines();
-  connections_.Remove(connection);
+  co_await SignOutConnection(request);
 }
 
-void GameServer::SignOutConnection(int connection) {
-  if (auto status = accounts_->ChangeUserConnectionStatus(connection); !status.ok())
-    Log("Sign-Out Failed: " + status.error);
+Routine GameServer::SignOutConnection(Request& request) {
+  auto status =
+      co_await AccountStore(request.db()).ChangeUserConnectionStatus(request.connection());
+  if (!status.ok()) Log("Sign-Out Failed: " + status.error);
 }
 
 void GameServer::AddDisconnectHook(std::function<void(int)> hook) {

@@ -1,7 +1,8 @@
 #pragma once
 // The server process: the frame loop, the UDP transport, the connection registry and the
-// dispatch of requests to their handlers. One thread; each request is handled to the end, and
-// the writes of a frame's requests are committed before any of the frame's replies is sent.
+// dispatch of requests to their handlers. One thread; requests are routines that wait on the
+// store without holding up the loop (see dispatcher.h), and the writes of a frame's requests
+// are committed before any of the frame's replies is sent.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "platform/net/server_transport.h"
 #include "platform/runtime/frame_loop.h"
+#include "platform/runtime/loop_inbox.h"
 #include "platform/runtime/scheduler.h"
 #include "platform/store/document_store.h"
 #include "server/account_store.h"
@@ -17,6 +19,7 @@
 #include "server/config.h"
 #include "server/connection_registry.h"
 #include "server/dispatcher.h"
+#include "server/document_locks.h"
 #include "server/message_store.h"
 #include "server/online_counter.h"
 #include "server/outbox.h"
@@ -45,7 +48,8 @@ class GameServer final : public Outbox {
   void Run(const std::atomic<bool>& stop);
 
   // Components that close connections' other state (rooms) register here; called on every
-  // disconnect before the account is signed out.
+  // disconnect before the account is signed out, in the connection's line (after the requests
+  // it sent before closing).
   void AddDisconnectHook(std::function<void(int connection)> hook);
   void SetMessageStore(MessageStore* messages) { services_->messages = messages; }
   void SetLeaderboardStore(LeaderboardStore* boards) { services_->leaderboards = boards; }
@@ -60,7 +64,9 @@ class GameServer final : public Outbox {
 
   const ServerConfig& config() const { return config_; }
   Scheduler& scheduler() { return scheduler_; }
-  Dispatcher& dispatcher() { return dispatcher_; }
+  Dispatcher& dispatcher() { return *dispatcher_; }
+  DocumentLocks& locks() { return locks_; }
+  LoopInbox& inbox() { return inbox_; }
   ServerServices& services() { return *services_; }
   ConnectionRegistry& connections() { return connections_; }
   store::DocumentStore& db() { return *db_; }
@@ -73,8 +79,10 @@ class GameServer final : public Outbox {
   void OnConnect(int connection);
   void OnDisconnect(int connection);
   // Signs out every account bound to the connection id (logged when the store fails).
-  void SignOutConnection(int connection);
-  void RequestDownServer(const protocol::Packet& packet);
+  Routine SignOutConnection(Request& request);
+  Routine ConnectionClosed(Request& request);
+  Routine RequestDownServer(Request& request);
+  Task<bool> RequesterIs(Request& request, std::string userId);
   void BeginFrame(bool batch);
   void EndFrame();
   void Queue(int connection, bool reliable, std::string payload);
@@ -93,9 +101,12 @@ class GameServer final : public Outbox {
   FrameLoop loop_;
   net::ServerTransport transport_;
   ConnectionRegistry connections_;
-  Dispatcher dispatcher_;
+  // Before the store: workers hand their answers here until the store has stopped them.
+  LoopInbox inbox_;
+  DocumentLocks locks_;
   std::unique_ptr<store::DocumentStore> db_;
-  std::unique_ptr<AccountStore> accounts_;
+  std::unique_ptr<RequestContext> context_;
+  std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<KeptMessages> keptMessages_;
   NoLeaderboard noLeaderboard_;
   std::unique_ptr<OnlineCounter> onlineCounter_;

@@ -1,11 +1,15 @@
 #pragma once
 // Small pieces every request handler uses.
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/runtime/task.h"
 #include "protocol/envelope.h"
 #include "protocol/records/account.h"
-#include "server/outbox.h"
+#include "server/account_store.h"
+#include "server/request.h"
 
 namespace hokm::server {
 
@@ -24,17 +28,10 @@ inline std::optional<protocol::ScriptData> ReadArguments(const protocol::Packet&
   return ReadScript(record->scriptData);
 }
 
-template <protocol::IsRecord T>
-void Reply(Outbox& outbox, int connection, protocol::OPCODES code, const T& record) {
-  outbox.Send(connection, protocol::MakePacket(code, record));
-}
-
-inline void Reply(Outbox& outbox, int connection, protocol::OPCODES code, std::string text = {}) {
-  outbox.Send(connection, protocol::MakePacket(code, std::move(text)));
-}
-
-inline void ReplyCode(Outbox& outbox, int connection, protocol::OPCODES code, int32_t error) {
-  Reply(outbox, connection, code, std::to_string(error));
-}
+// The account of the request's connection, to be changed: found, locked (with the keys
+// `moreKeys` gives for its userId, in the request's one Lock call) and read again under the
+// lock. Nothing when the connection has no account, or no longer has it once locked.
+using MoreKeys = std::function<std::vector<std::string>(const std::string& userId)>;
+Task<FoundAccount> LockedConnectionAccount(Request& request, MoreKeys moreKeys = nullptr);
 
 }  // namespace hokm::server

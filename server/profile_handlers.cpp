@@ -4,6 +4,7 @@
 
 #include "protocol/error_codes.h"
 #include "server/account_replies.h"
+#include "server/collections.h"
 #include "server/handler_support.h"
 #include "server/referral.h"
 
@@ -11,132 +12,134 @@ namespace hokm::server {
 
 using protocol::Model_Users;
 using protocol::OPCODES;
-using protocol::Packet;
-using protocol::ScriptData;
+using protocol::User_Data;
 
 void ProfileHandlers::Register(Dispatcher& dispatcher) {
   dispatcher.Register(OPCODES::Change_Displayname,
-                      [this](const Packet& p, int c) { RequestChangeDisplayname(p, c); });
-  dispatcher.Register(OPCODES::Find_Player,
-                      [this](const Packet& p, int c) { RequestSearchUser(p, c); });
-  dispatcher.Register(OPCODES::Set_token,
-                      [this](const Packet& p, int c) { RequestSetTokenId(p, c); });
-  dispatcher.Register(OPCODES::Change_Card_Front, [this](const Packet& p, int c) {
-    ChangeCosmetic(
-        p, c,
-        [](Model_Users& u, const ScriptData& d) {
-          u.cardfront = d.extrInt;
-          u.cardsfront = d.extraString;
-        },
-        OPCODES::Change_Card_Front_Callback);
+                      [this](Request& r) { return RequestChangeDisplayname(r); });
+  dispatcher.Register(OPCODES::Find_Player, [this](Request& r) { return RequestSearchUser(r); });
+  dispatcher.Register(OPCODES::Set_token, [this](Request& r) { return RequestSetTokenId(r); });
+  dispatcher.Register(OPCODES::Change_Card_Front, [this](Request& r) {
+    return ChangeCosmetic(r, "cardfront", "cardsfront", OPCODES::Change_Card_Front_Callback);
   });
-  dispatcher.Register(OPCODES::Change_Card, [this](const Packet& p, int c) {
-    ChangeCosmetic(
-        p, c,
-        [](Model_Users& u, const ScriptData& d) {
-          u.card = d.extrInt;
-          u.cards = d.extraString;
-        },
-        OPCODES::Change_Card_Callback);
+  dispatcher.Register(OPCODES::Change_Card, [this](Request& r) {
+    return ChangeCosmetic(r, "card", "cards", OPCODES::Change_Card_Callback);
   });
-  dispatcher.Register(OPCODES::Change_Avatar, [this](const Packet& p, int c) {
-    ChangeCosmetic(
-        p, c,
-        [](Model_Users& u, const ScriptData& d) {
-          u.avatar = d.extrInt;
-          u.avatars = d.extraString;
-        },
-        OPCODES::Change_Avatar_Callback);
+  dispatcher.Register(OPCODES::Change_Avatar, [this](Request& r) {
+    return ChangeCosmetic(r, "avatar", "avatars", OPCODES::Change_Avatar_Callback);
   });
 }
 
-void ProfileHandlers::RequestChangeDisplayname(const Packet& packet, int connection) {
-  auto record = protocol::ReadData<Model_Users>(packet);
-  if (!record) return;
+// The requester's account, a taken name and a referral owner's account are all locked; the
+// owner is found by its code first (to know which account to lock) and read again under it.
+Routine ProfileHandlers::RequestChangeDisplayname(Request& request) {
+  auto record = protocol::ReadData<Model_Users>(request.packet());
+  if (!record) co_return;
   auto script = ReadScript(record->scriptData);
-  if (!script) return;
-  auto found = s_.accounts.FindUserWithID(record->userId);
-  if (!found.ok() || !found.value) return;
-  Model_Users& user = *found.value;
+  if (!script) co_return;
   using protocol::ChangeNameError;
   auto fail = [&](ChangeNameError error) {
-    ReplyCode(s_.outbox, connection, OPCODES::Change_Dname_Err, static_cast<int32_t>(error));
+    request.ReplyCode(OPCODES::Change_Dname_Err, static_cast<int32_t>(error));
   };
-  std::optional<Model_Users> referrer;
+  AccountStore accounts(request.db());
+  std::vector<std::string> keys = {AccountKey(record->userId)};
+  if (!script->CanDuplicateDisplayname) {
+    keys.push_back(AccountFieldKey("displayName", record->displayName));
+  }
+  std::optional<std::string> referrerId;
   if (!record->refferalCode.empty()) {
-    auto owner = s_.accounts.FindUserByReferralCode(record->refferalCode);
-    if (!owner.ok()) return;
-    if (!owner.value) return fail(ChangeNameError::UnknownReferralCode);
-    if (owner.value->userId == user.userId) return fail(ChangeNameError::OwnReferralCode);
+    auto owner = co_await accounts.FindUserByReferralCode(record->refferalCode);
+    if (!owner.ok()) co_return;
+    if (!owner.value) co_return fail(ChangeNameError::UnknownReferralCode);
+    if (owner.value->userId == record->userId) co_return fail(ChangeNameError::OwnReferralCode);
+    referrerId = owner.value->userId;
+    for (std::string& key : ReferralKeys(*referrerId)) keys.push_back(std::move(key));
+  }
+  co_await request.Lock(std::move(keys));
+  auto found = co_await accounts.FindUserWithID(record->userId);
+  if (!found.ok() || !found.value) co_return;
+  Model_Users& user = *found.value;
+  std::optional<Model_Users> referrer;
+  if (referrerId) {
+    auto owner = co_await accounts.FindUserWithID(*referrerId);
+    if (!owner.ok() || !owner.value) co_return;
     referrer = std::move(owner.value);
   }
   if (!script->CanDuplicateDisplayname) {
-    auto holder = s_.accounts.FindUserByDisplayname(record->displayName);
-    if (!holder.ok()) return;
+    auto holder = co_await accounts.FindUserByDisplayname(record->displayName);
+    if (!holder.ok()) co_return;
     if (holder.value && holder.value->userId != user.userId) {
-      return fail(ChangeNameError::NameTaken);
+      co_return fail(ChangeNameError::NameTaken);
     }
   }
   // The prize is paid only once the name is known to be free: the player answers a taken name
   // by trying another with the same code, and each try must not pay both sides again.
   if (referrer) {
-    auto settings = s_.accounts.getSettings();
-    if (!settings.ok()) return;
+    auto settings = co_await accounts.getSettings();
+    if (!settings.ok()) co_return;
     const int32_t prize = settings.value.refralprize;
-    if (!PayReferralPrize(s_, *referrer, record->displayName, prize)) return;
+    if (!(co_await PayReferralPrize(request, s_, *referrer, record->displayName, prize)).ok())
+      co_return;
     user.coincount = ClampedBalance(user.coincount, prize);
   }
   user.displayName = record->displayName;
-  if (!s_.accounts.UpdateUser(user).ok()) return;
-  auto reply = fillUserData(s_.accounts, *s_.messages, user);
-  if (reply.ok()) Reply(s_.outbox, connection, OPCODES::Change_Dname_Succ, reply.value);
+  if (!(co_await accounts.UpdateUser(user)).ok()) co_return;
+  auto reply = co_await fillUserData(accounts, *s_.messages, user);
+  if (reply.ok()) request.Reply(OPCODES::Change_Dname_Succ, reply.value);
 }
 
-store::Result<protocol::User_Data> ProfileHandlers::SearchReply(const FoundAccount& found) {
-  if (!found.ok()) return {{}, found.error};
-  if (!found.value) return {protocol::User_Data{}, {}};
-  auto reply = fillUserData(s_.accounts, *s_.messages, *found.value);
+Task<store::Result<User_Data>> ProfileHandlers::SearchReply(store::StoreSession& db,
+                                                            FoundAccount found) {
+  using Reply = store::Result<User_Data>;
+  if (!found.ok()) co_return Reply{{}, found.error};
+  if (!found.value) co_return Reply{User_Data{}, {}};
+  auto reply = co_await fillUserData(AccountStore(db), *s_.messages, *found.value);
   reply.value.isOnline = found.value->internalId != -1;
-  return reply;
+  co_return reply;
 }
 
-store::Result<protocol::User_Data> ProfileHandlers::SearchUserByDisplayname(
-    const std::string& displayName) {
-  return SearchReply(s_.accounts.FindUserByDisplayname(displayName));
+Task<store::Result<User_Data>> ProfileHandlers::SearchUserByDisplayname(store::StoreSession& db,
+                                                                        std::string displayName) {
+  co_return co_await SearchReply(
+      db, co_await AccountStore(db).FindUserByDisplayname(std::move(displayName)));
 }
 
-store::Result<protocol::User_Data> ProfileHandlers::SearchUserByID(const std::string& userId) {
-  return SearchReply(s_.accounts.FindUserWithID(userId));
+Task<store::Result<User_Data>> ProfileHandlers::SearchUserByID(store::StoreSession& db,
+                                                               std::string userId) {
+  co_return co_await SearchReply(db, co_await AccountStore(db).FindUserWithID(std::move(userId)));
 }
 
-void ProfileHandlers::RequestSearchUser(const Packet& packet, int connection) {
-  auto script = ReadArguments(packet);
-  if (!script) return;
-  if (script->extrInt != 0) return Reply(s_.outbox, connection, OPCODES::Find_Player_Succ);
-  auto reply = SearchUserByDisplayname(script->extraString);
-  if (reply.ok()) Reply(s_.outbox, connection, OPCODES::Find_Player_Succ, reply.value);
+Routine ProfileHandlers::RequestSearchUser(Request& request) {
+  auto script = ReadArguments(request.packet());
+  if (!script) co_return;
+  if (script->extrInt != 0) co_return request.Reply(OPCODES::Find_Player_Succ);
+  auto reply = co_await SearchUserByDisplayname(request.db(), script->extraString);
+  if (reply.ok()) request.Reply(OPCODES::Find_Player_Succ, reply.value);
 }
 
-void ProfileHandlers::ChangeCosmetic(const Packet& packet, int connection, Apply apply,
-                                     OPCODES reply) {
-  auto script = ReadArguments(packet);
-  if (!script) return;
-  auto found = s_.accounts.FindUserByInternalid(connection);
-  if (!found.ok()) return;
-  if (found.value) {
-    apply(*found.value, *script);
-    if (!s_.accounts.UpdateUser(*found.value).ok()) return;
-  }
-  Reply(s_.outbox, connection, reply);
+// Fields set whatever they were: one atomic call on the account of the connection, no lock and
+// no read. The reply goes out with or without an account.
+Routine ProfileHandlers::ChangeCosmetic(Request& request, const char* number, const char* list,
+                                        OPCODES reply) {
+  auto script = ReadArguments(request.packet());
+  if (!script) co_return;
+  store::Document fields = {{number, script->extrInt}, {list, script->extraString}};
+  auto set = co_await request.db().SetFields(
+      collections::kUserAccounts,
+      store::Filter::Eq("internalId", static_cast<int32_t>(request.connection())),
+      std::move(fields));
+  if (!set.ok()) co_return;
+  request.Reply(reply);
 }
 
-void ProfileHandlers::RequestSetTokenId(const Packet& packet, int connection) {
-  auto script = ReadArguments(packet);
-  if (!script) return;
-  auto found = s_.accounts.FindUserByInternalid(connection);
-  if (!found.ok() || !found.value) return;
-  found.value->tokenId = script->extraString;
-  s_.accounts.UpdateUser(*found.value);
+Routine ProfileHandlers::RequestSetTokenId(Request& request) {
+  auto script = ReadArguments(request.packet());
+  if (!script) co_return;
+  store::Document fields = {{"tokenId", script->extraString}};
+  co_await request.db().SetFields(
+      collections::kUserAccounts,
+      store::Filter::Eq("internalId", static_cast<int32_t>(request.connection())),
+      std::move(fields));
 }
 
 }  // namespace hokm::server

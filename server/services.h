@@ -1,8 +1,7 @@
 #pragma once
-// What request handlers work with. The server builds one at start-up; components that arrive
-// later (friends and messages, leaderboards) replace the defaults through the pointers.
-#include "platform/store/document_store.h"
-#include "server/account_store.h"
+// What request handlers work with besides their Request. The server builds one at start-up;
+// components that arrive later (friends and messages, leaderboards) replace the defaults
+// through the pointers.
 #include "server/connection_registry.h"
 #include "server/leaderboard_store.h"
 #include "server/message_store.h"
@@ -12,9 +11,6 @@
 namespace hokm::server {
 
 struct ServerServices {
-  store::DocumentStore& db;
-  AccountStore& accounts;
-  Outbox& outbox;
   ConnectionRegistry& connections;
   MessageStore* messages;
   LeaderboardStore* leaderboards;

@@ -16,114 +16,136 @@ using protocol::Model_Users;
 using protocol::OPCODES;
 
 void SignInHandlers::Register(Dispatcher& dispatcher) {
-  dispatcher.Register(OPCODES::Register,
-                      [this](const protocol::Packet& p, int c) { RequestRegister(p, c); });
-  dispatcher.Register(OPCODES::Login,
-                      [this](const protocol::Packet& p, int c) { RequestLogin(p, c); });
-  dispatcher.Register(OPCODES::Device_Login,
-                      [this](const protocol::Packet& p, int c) { RequestdeviceLogin(p, c); });
+  dispatcher.Register(OPCODES::Register, [this](Request& r) { return RequestRegister(r); });
+  dispatcher.Register(OPCODES::Login, [this](Request& r) { return RequestLogin(r); });
+  dispatcher.Register(OPCODES::Device_Login, [this](Request& r) { return RequestdeviceLogin(r); });
 }
 
-bool SignInHandlers::CreateUser_2(Model_Users& account, int connection, std::string userId) {
+Task<bool> SignInHandlers::CreateUser_2(Request& request, Model_Users& account,
+                                        std::string userId) {
   if (!account.password.empty()) account.password = SecurePasswordHasher::Hash(account.password);
   account.scriptData = protocol::ToJson(protocol::ScriptData{});
   account.userId = std::move(userId);
-  if (!s_.accounts.BindToConnection(account, connection).ok()) return false;
+  AccountStore accounts(request.db());
+  if (!(co_await accounts.BindToConnection(account, request.connection())).ok()) co_return false;
   account.lastLoginDate = LocalDateTimeText(s_.clock());
   account.blocked = 0;
-  if (!s_.accounts.InsertUser(account).ok()) return false;
+  if (!(co_await accounts.InsertUser(account)).ok()) co_return false;
   protocol::Model_Friend friends;
   friends.userId = account.userId;
-  return s_.db.Insert(collections::kFriends, ToDocument(friends)).ok();
+  co_return (co_await request.db().Insert(collections::kFriends, ToDocument(friends))).ok();
 }
 
-void SignInHandlers::SignedIn(int connection, OPCODES code, const protocol::User_Data& reply) {
-  Reply(s_.outbox, connection, code, reply);
-  s_.messages->RetriveAllUserMessage(connection);
+Task<bool> SignInHandlers::SignedIn(Request& request, OPCODES code, protocol::User_Data reply) {
+  request.Reply(code, reply);
+  co_return (co_await s_.messages->RetriveAllUserMessage(request)).ok();
 }
 
-void SignInHandlers::RequestRegister(const protocol::Packet& packet, int connection) {
-  auto record = protocol::ReadData<Model_Users>(packet);
-  if (!record) return;
-  auto existing = s_.accounts.FindUserByUserName(record->userName);
-  if (!existing.ok()) return;
+Routine SignInHandlers::RequestRegister(Request& request) {
+  auto record = protocol::ReadData<Model_Users>(request.packet());
+  if (!record) co_return;
+  // Two registrations of one name must not both find it free.
+  std::vector<std::string> keys = {AccountFieldKey("userName", record->userName)};
+  co_await request.Lock(std::move(keys));
+  AccountStore accounts(request.db());
+  auto existing = co_await accounts.FindUserByUserName(record->userName);
+  if (!existing.ok()) co_return;
   if (existing.value) {
     Log("Dunplicate Username...");
-    ReplyCode(s_.outbox, connection, OPCODES::RegisterErr,
-              static_cast<int32_t>(protocol::RegisterError::UserNameTaken));
-    return;
+    request.ReplyCode(OPCODES::RegisterErr,
+                      static_cast<int32_t>(protocol::RegisterError::UserNameTaken));
+    co_return;
   }
-  auto id = s_.accounts.CreateRandomID();
-  if (!id.ok() || !CreateUser_2(*record, connection, id.value)) return;
-  SignedIn(connection, OPCODES::RegisterSuscess, CreationReply(*record));
+  auto id = co_await accounts.CreateRandomID();
+  if (!id.ok() || !co_await CreateUser_2(request, *record, id.value)) co_return;
+  co_await SignedIn(request, OPCODES::RegisterSuscess, CreationReply(*record));
 }
 
-void SignInHandlers::RequestLogin(const protocol::Packet& packet, int connection) {
-  auto record = protocol::ReadData<Model_Users>(packet);
-  if (!record) return;
-  auto found = s_.accounts.FindUserByUserName(record->userName);
-  if (!found.ok()) return;
+// Signing in changes two fields that no other request reads to decide anything, each set in
+// one atomic call: no lock.
+Routine SignInHandlers::RequestLogin(Request& request) {
+  auto record = protocol::ReadData<Model_Users>(request.packet());
+  if (!record) co_return;
+  AccountStore accounts(request.db());
+  auto found = co_await accounts.FindUserByUserName(record->userName);
+  if (!found.ok()) co_return;
   const int32_t refused = static_cast<int32_t>(protocol::LoginError::BadCredentials);
   if (!found.value) {
     Log("No Such User ...");
-    ReplyCode(s_.outbox, connection, OPCODES::LoginErr, refused);
-    return;
+    request.ReplyCode(OPCODES::LoginErr, refused);
+    co_return;
   }
   Model_Users& account = *found.value;
   if (!SecurePasswordHasher::Verify(record->password, account.password)) {
     Log("Wrong Pass ...");
-    ReplyCode(s_.outbox, connection, OPCODES::LoginErr, refused);
-    return;
+    request.ReplyCode(OPCODES::LoginErr, refused);
+    co_return;
   }
-  if (!s_.accounts.BindToConnection(account, connection).ok()) return;
+  if (!(co_await accounts.BindToConnection(account, request.connection())).ok()) co_return;
   account.lastLoginDate = LocalDateTimeText(s_.clock());
-  if (!s_.accounts.UpdateUser(account).ok()) return;
-  SignedIn(connection, OPCODES::LoginSuscess, LoginReply(account));
+  if (!(co_await accounts.MarkSignedIn(account)).ok()) co_return;
+  co_await SignedIn(request, OPCODES::LoginSuscess, LoginReply(account));
 }
 
-void SignInHandlers::RequestdeviceLogin(const protocol::Packet& packet, int connection) {
-  auto record = protocol::ReadData<Model_Users>(packet);
-  if (!record) return;
+Routine SignInHandlers::RequestdeviceLogin(Request& request) {
+  auto record = protocol::ReadData<Model_Users>(request.packet());
+  if (!record) co_return;
   // Accounts made by registration carry no device id; an empty one would sign into them.
   if (record->deviceId.empty()) {
     Log("Device Login Refused: no device id");
-    return;
+    co_return;
   }
-  auto device = s_.accounts.FindUserByDeviceId(record->deviceId);
-  if (!device.ok()) return;
+  AccountStore accounts(request.db());
+  // The device's lock keeps two first sign-ins of one device from both making an account; a
+  // code's owner is found first, to lock its account too, and read again under the lock.
+  std::vector<std::string> keys = {AccountFieldKey("deviceId", record->deviceId)};
+  std::optional<Model_Users> owner;
   if (!record->refferalCode.empty()) {
-    auto owner = s_.accounts.FindUserByReferralCode(record->refferalCode);
-    if (!owner.ok()) return;
-    using protocol::DeviceLoginError;
-    if (!owner.value || device.value) {
-      const auto error = !owner.value ? DeviceLoginError::UnknownReferralCode
-                                      : DeviceLoginError::DeviceAlreadyHasAccount;
-      ReplyCode(s_.outbox, connection, OPCODES::Device_LoginErr, static_cast<int32_t>(error));
-      return;
+    auto found = co_await accounts.FindUserByReferralCode(record->refferalCode);
+    if (!found.ok()) co_return;
+    if (!found.value) {
+      request.ReplyCode(OPCODES::Device_LoginErr,
+                        static_cast<int32_t>(protocol::DeviceLoginError::UnknownReferralCode));
+      co_return;
     }
-    auto settings = s_.accounts.getSettings();
-    if (!settings.ok()) return;
+    owner = std::move(found.value);
+    for (std::string& key : ReferralKeys(owner->userId)) keys.push_back(std::move(key));
+  }
+  co_await request.Lock(std::move(keys));
+  auto device = co_await accounts.FindUserByDeviceId(record->deviceId);
+  if (!device.ok()) co_return;
+  if (owner) {
+    if (device.value) {
+      request.ReplyCode(OPCODES::Device_LoginErr,
+                        static_cast<int32_t>(protocol::DeviceLoginError::DeviceAlreadyHasAccount));
+      co_return;
+    }
+    auto fresh = co_await accounts.FindUserWithID(owner->userId);
+    if (!fresh.ok() || !fresh.value) co_return;
+    auto settings = co_await accounts.getSettings();
+    if (!settings.ok()) co_return;
     const int32_t prize = settings.value.refralprize;
-    if (!PayReferralPrize(s_, *owner.value, record->displayName, prize)) return;
+    if (!(co_await PayReferralPrize(request, s_, *fresh.value, record->displayName, prize)).ok())
+      co_return;
     record->coincount = ClampedBalance(record->coincount, prize);
   } else if (device.value) {
     Log("User Exist...");
     Model_Users& account = *device.value;
-    if (!s_.accounts.BindToConnection(account, connection).ok()) return;
+    if (!(co_await accounts.BindToConnection(account, request.connection())).ok()) co_return;
     account.lastLoginDate = LocalDateTimeText(s_.clock());
-    if (!s_.accounts.UpdateUser(account).ok()) return;
-    auto reply = fillUserData(s_.accounts, *s_.messages, account);
-    if (!reply.ok()) return;
-    SignedIn(connection, OPCODES::Device_LoginSuscess, reply.value);
-    return;
+    if (!(co_await accounts.MarkSignedIn(account)).ok()) co_return;
+    auto reply = co_await fillUserData(accounts, *s_.messages, account);
+    if (!reply.ok()) co_return;
+    co_await SignedIn(request, OPCODES::Device_LoginSuscess, reply.value);
+    co_return;
   }
   Log("New User ...");
-  auto id = s_.accounts.CreateRandomID();
-  if (!id.ok()) return;
+  auto id = co_await accounts.CreateRandomID();
+  if (!id.ok()) co_return;
   record->refferalCode = id.value.substr(0, 6);
   record->userName = "guest" + id.value;
-  if (!CreateUser_2(*record, connection, id.value)) return;
-  SignedIn(connection, OPCODES::Device_LoginSuscess, CreationReply(*record));
+  if (!co_await CreateUser_2(request, *record, id.value)) co_return;
+  co_await SignedIn(request, OPCODES::Device_LoginSuscess, CreationReply(*record));
 }
 
 }  // namespace hokm::server

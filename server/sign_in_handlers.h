@@ -1,5 +1,6 @@
 #pragma once
 // Registration, password sign-in and device sign-in (codes 2, 5, 8).
+#include "protocol/records/account.h"
 #include "server/dispatcher.h"
 #include "server/services.h"
 
@@ -10,15 +11,16 @@ class SignInHandlers {
   explicit SignInHandlers(ServerServices& services) : s_(services) {}
   void Register(Dispatcher& dispatcher);
 
-  void RequestRegister(const protocol::Packet& packet, int connection);
-  void RequestLogin(const protocol::Packet& packet, int connection);
-  void RequestdeviceLogin(const protocol::Packet& packet, int connection);
+  Routine RequestRegister(Request& request);
+  Routine RequestLogin(Request& request);
+  Routine RequestdeviceLogin(Request& request);
 
  private:
   // Stores a new account made from the request record, bound to the connection; false when
   // the store failed. `account` is the stored record afterwards.
-  bool CreateUser_2(protocol::Model_Users& account, int connection, std::string userId);
-  void SignedIn(int connection, protocol::OPCODES code, const protocol::User_Data& reply);
+  Task<bool> CreateUser_2(Request& request, protocol::Model_Users& account, std::string userId);
+  // The success reply, then the kept messages.
+  Task<bool> SignedIn(Request& request, protocol::OPCODES code, protocol::User_Data reply);
 
   ServerServices& s_;
 };

@@ -1,5 +1,7 @@
 #include "platform/net/server_transport.h"
 
+#include <poll.h>
+
 #include <algorithm>
 
 #include "platform/net/enet_host_io.h"
@@ -66,6 +68,17 @@ std::vector<NetEvent> ServerTransport::Service(int timeoutMs) {
     AppendEvent(event, static_cast<int>(event.peer - host_->peers), options_, events);
   });
   return events;
+}
+
+std::vector<NetEvent> ServerTransport::Service(int timeoutMs, int wakeDescriptor) {
+  if (host_ == nullptr || wakeDescriptor < 0 || timeoutMs <= 0) return Service(timeoutMs);
+  // What is there already comes first; the wait is for the socket or the wake, whichever is
+  // first, and what it brings is taken without waiting again.
+  std::vector<NetEvent> events = Service(0);
+  if (!events.empty()) return events;
+  pollfd waits[2] = {{static_cast<int>(host_->socket), POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
+  poll(waits, 2, timeoutMs);
+  return Service(0);
 }
 
 ENetPeer* ServerTransport::PeerOf(int connection) const {

@@ -34,6 +34,9 @@ class ServerTransport {
   // Waits in ENet at most timeoutMs, then returns every event of that wait and any already
   // queued, in arrival order. Returns at once when not listening.
   std::vector<NetEvent> Service(int timeoutMs);
+  // The same, except that the wait also ends as soon as `wakeDescriptor` is readable (a loop
+  // inbox that a worker has posted to).
+  std::vector<NetEvent> Service(int timeoutMs, int wakeDescriptor);
 
   // Queues a payload for one connection. False when the connection is not open or the payload
   // is longer than the peer accepts (then logged, and nothing is sent).

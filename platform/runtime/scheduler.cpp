@@ -27,24 +27,21 @@ std::unique_ptr<Scheduler>& InstancePtr() {
 }
 }  // namespace
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
-  // A child hands control back to the routine that awaits it; a root stays suspended at its
-  // end and the scheduler collects it once resume() returns.
-  if (auto next = h.promise().continuation) return next;
-  return std::noop_coroutine();
+void WaitForSeconds::Suspend(RoutineFrame& frame, std::coroutine_handle<> h) const {
+  frame.scheduler->AddWait(TimeKind::kGame, seconds, frame.rootId, h);
+}
+void WaitRealtime::Suspend(RoutineFrame& frame, std::coroutine_handle<> h) const {
+  frame.scheduler->AddWait(TimeKind::kReal, seconds, frame.rootId, h);
+}
+void NextFrame::Suspend(RoutineFrame& frame, std::coroutine_handle<> h) const {
+  frame.scheduler->AddFrameWait(frame.rootId, h);
+}
+void Scheduler::JoinAwaiter::Suspend(RoutineFrame& frame, std::coroutine_handle<> h) const {
+  scheduler->roots_[id].joiners.emplace_back(frame.rootId, h);
 }
 
-void WaitForSeconds::await_suspend(Routine::Handle h) const {
-  h.promise().scheduler->AddWait(TimeKind::kGame, seconds, h.promise().rootId, h);
-}
-void WaitRealtime::await_suspend(Routine::Handle h) const {
-  h.promise().scheduler->AddWait(TimeKind::kReal, seconds, h.promise().rootId, h);
-}
-void NextFrame::await_suspend(Routine::Handle h) const {
-  h.promise().scheduler->AddFrameWait(h.promise().rootId, h);
-}
-void Scheduler::JoinAwaiter::await_suspend(Routine::Handle h) const {
-  scheduler->roots_[id].joiners.emplace_back(h.promise().rootId, h);
+void Scheduler::Wake(uint64_t rootId, std::coroutine_handle<> h) {
+  Resume(rootId, h);
 }
 
 Scheduler& Scheduler::Instance() {

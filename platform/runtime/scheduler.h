@@ -66,8 +66,12 @@ class Scheduler {
     Scheduler* scheduler;
     uint64_t id;
     bool await_ready() const noexcept { return !scheduler->IsRunning({id}); }
-    void await_suspend(Routine::Handle h) const;
+    template <typename P>
+    void await_suspend(std::coroutine_handle<P> h) const {
+      Suspend(h.promise(), h);
+    }
     void await_resume() const noexcept {}
+    void Suspend(RoutineFrame& frame, std::coroutine_handle<> h) const;
   };
   JoinAwaiter Join(RoutineHandle handle) { return {this, handle.id}; }
 
@@ -90,6 +94,11 @@ class Scheduler {
   double timeScale() const { return timeScale_; }
   void SetTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
   size_t RoutineCount() const { return roots_.size(); }
+
+  // Resumes `h`, a suspended frame of root routine `rootId`, now; nothing when that routine has
+  // ended or been stopped meanwhile. For awaiters whose wait ends outside the scheduler (a store
+  // answer, a lock handed over), called on the scheduler's thread.
+  void Wake(uint64_t rootId, std::coroutine_handle<> h);
 
   // Used by the awaiters.
   void AddWait(TimeKind kind, double seconds, uint64_t rootId, std::coroutine_handle<> h);

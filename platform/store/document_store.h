@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,10 +44,32 @@ struct StoreOptions {
 // The document store every server component goes through. Calls are synchronous and made from
 // one thread; each write is committed before the call returns, unless a batch is open. A
 // document's `_id` is the database's own: it is never written from a Document, never returned,
-// and kept by Replace.
+// and kept by Replace. Routines on the frame loop reach it through a StoreSession
+// (store_session.h), which runs each call where the backend says (AnswersInline, Post).
 class DocumentStore {
  public:
   virtual ~DocumentStore() = default;
+
+  // Work for a store worker: runs against `session`, that worker's own store, on its thread.
+  using Work = std::function<void(DocumentStore& session)>;
+  // True when a call answers in microseconds, so the loop makes it in place (SQLite). False
+  // when it is a round trip over a network (MongoDB): the loop then hands it to Post.
+  virtual bool AnswersInline() const { return true; }
+  // Runs `work` on one of the backend's workers, in the order of posting per worker, and
+  // returns at once; a backend that answers inline runs it here and now. Work that waited
+  // longer than the backend's time-out runs against a store whose every call fails, so it
+  // always runs exactly once (until the store is destroyed, which runs what is left that way).
+  virtual void Post(Work work) { work(*this); }
+
+  // A request's writes inside a batch, undone alone when the request fails: BeginRequest opens
+  // the scope, EndRequest(true) keeps its writes for the batch's commit, EndRequest(false)
+  // rolls back exactly the writes made since BeginRequest. Scopes do not nest. Backends
+  // without transactions (MongoDB) accept the calls as no-ops.
+  virtual Status BeginRequest() { return {}; }
+  virtual Status EndRequest(bool keep) {
+    (void)keep;
+    return {};
+  }
 
   // A batch makes the writes of every call up to CommitBatch one commit: one log write (and one
   // sync) for many requests. Until CommitBatch succeeds none of them may be reported as done;
@@ -73,6 +96,11 @@ class DocumentStore {
                                     const Document& document) = 0;
   // Removes every match; the value is how many.
   virtual Result<std::int64_t> Remove(std::string_view collection, const Filter& filter) = 0;
+  // Sets the fields of `fields` (replacing their values, or adding them at the end) on every
+  // match, leaving the documents' other fields as they are; one atomic write per document. The
+  // value is how many matched.
+  virtual Result<std::int64_t> SetFields(std::string_view collection, const Filter& filter,
+                                         const Document& fields) = 0;
 };
 
 // Opens a store by URI: "sqlite:PATH" (the folder is created when missing) or a MongoDB

@@ -278,3 +278,28 @@ Result<std::int64_t> MongoStore::Remove(std::string_view collection, const Filte
 }
 
 }  // namespace hokm::store
+
+namespace hokm::store {
+
+Result<std::int64_t> MongoStore::SetFields(std::string_view collection, const Filter& filter,
+                                           const Document& fields) {
+  Bson query, update, reply;
+  std::string reason = filter.Validate();
+  bson_t set;
+  BSON_APPEND_DOCUMENT_BEGIN(update.get(), "$set", &set);
+  if (reason.empty()) EncodeDocument(fields, &set, &reason);
+  bson_append_document_end(update.get(), &set);
+  if (!reason.empty()) return {0, Fail("update", collection, reason)};
+  AppendFilter(query.get(), filter);
+  bson_error_t error;
+  if (!mongoc_collection_update_many(CollectionOf(collection), query.get(), update.get(), nullptr,
+                                     reply.get(), &error)) {
+    return {0, Fail("update", collection, error.message)};
+  }
+  bson_iter_t it;
+  const int64_t matched =
+      bson_iter_init_find(&it, reply.get(), "matchedCount") ? bson_iter_as_int64(&it) : 0;
+  return {matched, {}};
+}
+
+}  // namespace hokm::store

@@ -30,6 +30,8 @@ class MongoStore : public DocumentStore {
   Result<bool> ReplaceFirst(std::string_view collection, const Filter& filter,
                             const Document& document) override;
   Result<std::int64_t> Remove(std::string_view collection, const Filter& filter) override;
+  Result<std::int64_t> SetFields(std::string_view collection, const Filter& filter,
+                                 const Document& fields) override;
 
  private:
   MongoStore(mongoc_client_t* client, mongoc_database_t* database);

@@ -37,8 +37,13 @@ class SqliteStore : public DocumentStore {
   Result<bool> ReplaceFirst(std::string_view collection, const Filter& filter,
                             const Document& document) override;
   Result<std::int64_t> Remove(std::string_view collection, const Filter& filter) override;
+  Result<std::int64_t> SetFields(std::string_view collection, const Filter& filter,
+                                 const Document& fields) override;
   Status BeginBatch() override;
   Status CommitBatch() override;
+  // A savepoint per request (sqlite_store_requests.cpp).
+  Status BeginRequest() override;
+  Status EndRequest(bool keep) override;
 
   // SQLite's plan for a find, one step a line: shows whether a look-up uses an index.
   std::string QueryPlan(std::string_view collection, const Filter& filter, const SortOrder& sort);
@@ -60,6 +65,8 @@ class SqliteStore : public DocumentStore {
   std::string Prepare(std::string_view collection, const Filter& filter, std::string sql,
                       Query& query, int firstWhereIndex = 1, const SortOrder* sort = nullptr);
   std::string Exec(const std::string& sql);
+  // Runs a statement without parameters or rows from the statement cache.
+  std::string Step(const char* sql);
   std::string Fail(std::string_view what, std::string_view collection, std::string message);
   Result<std::vector<Document>> Select(std::string_view collection, const Filter& filter,
                                        const SortOrder* sort, std::int64_t limit);
@@ -69,6 +76,7 @@ class SqliteStore : public DocumentStore {
   StoreOptions options_;
   std::unique_ptr<SqliteCheckpointer> checkpointer_;
   bool inBatch_ = false;
+  bool inRequest_ = false;
   int checkpointAsked_ = 0;  // the log's length in pages when a checkpoint was last asked for
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   // Collections in use and their key fields.

@@ -6,7 +6,6 @@
 #include "server/account_store.h"
 #include "server/coin_handlers.h"
 #include "server/connection_registry.h"
-#include "server/dispatcher.h"
 #include "server/document_mapping.h"
 #include "server/wall_clock.h"
 
@@ -67,29 +66,6 @@ TEST(ConnectionRegistryTest, RemovalMovesTheLastConnectionIntoTheSlot) {
   EXPECT_TRUE(registry.Find(9)->isAdmin);
   EXPECT_TRUE(registry.Add(4));  // ids come back
   EXPECT_FALSE(registry.Find(4)->isAdmin);
-}
-
-TEST(DispatcherTest, OnlyRequestsWithHandlersAndTheirOwnAccountAreServed) {
-  Dispatcher dispatcher;
-  std::vector<protocol::OPCODES> served;
-  for (auto code : {protocol::OPCODES::Get_Now, protocol::OPCODES::Change_Displayname}) {
-    dispatcher.Register(code, [&](const protocol::Packet& p, int) { served.push_back(p.OpCode); });
-  }
-  dispatcher.Register(protocol::OPCODES::Get_Now_Callback,  // not a request: never served
-                      [&](const protocol::Packet& p, int) { served.push_back(p.OpCode); });
-  dispatcher.SetSenderCheck([](int connection, const std::string& userId) {
-    return connection == 3 && userId == "mine";
-  });
-  dispatcher.Dispatch(R"({"OpCode":38,"Sender":0,"Data":""})", 1);
-  dispatcher.Dispatch(R"({"OpCode":39,"Sender":0,"Data":""})", 1);
-  dispatcher.Dispatch(R"({"OpCode":11,"Sender":0,"Data":"{\"userId\":\"mine\"}"})", 1);
-  dispatcher.Dispatch(R"({"OpCode":11,"Sender":0,"Data":"{\"userId\":\"other\"}"})", 3);
-  dispatcher.Dispatch(R"({"OpCode":11,"Sender":0,"Data":"{\"userId\":\"mine\"}"})", 3);
-  dispatcher.Register(protocol::OPCODES::Get_Now,
-                      [](const protocol::Packet&, int) { throw std::runtime_error("boom"); });
-  dispatcher.Dispatch(R"({"OpCode":38,"Sender":0,"Data":""})", 1);  // abandoned, not fatal
-  EXPECT_EQ(served, (std::vector<protocol::OPCODES>{protocol::OPCODES::Get_Now,
-                                                    protocol::OPCODES::Change_Displayname}));
 }
 
 TEST(AccountArithmeticTest, BalancesStayInRange) {

@@ -121,22 +121,28 @@ class ServerTest : public ::testing::TestWithParam<Backend> {
   }
 
   protocol::Model_Users StoredAccount(const std::string& userId) {
-    auto found = server_->services().accounts.FindUserWithID(userId);
+    auto found = server_->db().FindFirst("UserAccounts", store::Filter::Eq("userId", userId));
     EXPECT_TRUE(found.ok() && found.value) << userId;
-    return found.value.value_or(protocol::Model_Users{});
+    if (!found.ok() || !found.value) return {};
+    return RecordFromDocument<protocol::Model_Users>(*found.value)
+        .value_or(protocol::Model_Users{});
   }
 
   void StoreAccount(const protocol::Model_Users& account) {
-    ASSERT_TRUE(server_->services().accounts.UpdateUser(account).ok());
+    ASSERT_TRUE(server_->db()
+                    .ReplaceFirst("UserAccounts", store::Filter::Eq("userId", account.userId),
+                                  ToDocument(account))
+                    .ok());
   }
 
   void SetSettings(const std::function<void(protocol::Model_Settings&)>& change) {
-    auto settings = server_->services().accounts.getSettings();
-    ASSERT_TRUE(settings.ok());
-    change(settings.value);
-    ASSERT_TRUE(server_->db()
-                    .ReplaceFirst("settings", store::Filter::All(), ToDocument(settings.value))
-                    .ok());
+    const store::Filter used = store::Filter::Ne("videoCount", int32_t{-1});
+    auto found = server_->db().FindFirst("settings", used);
+    ASSERT_TRUE(found.ok() && found.value);
+    auto settings = RecordFromDocument<protocol::Model_Settings>(*found.value);
+    ASSERT_TRUE(settings);
+    change(*settings);
+    ASSERT_TRUE(server_->db().ReplaceFirst("settings", used, ToDocument(*settings)).ok());
   }
 
   static protocol::Model_Users WithScript(protocol::ScriptData script,

@@ -1,0 +1,106 @@
+// The SQLite store's field updates and its per-request scopes inside a batch.
+#include <bson/bson.h>
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "platform/store/bson_codec.h"
+#include "platform/store/sqlite_store.h"
+#include "platform/store/sqlite_store_query.h"
+
+namespace hokm::store {
+
+std::string SqliteStore::Step(const char* sql) {
+  sqlite3_stmt*& statement = statements_[sql];
+  if (statement == nullptr && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT,
+                                                 &statement, nullptr) != SQLITE_OK) {
+    statements_.erase(sql);
+    return sqlite3_errmsg(db_);
+  }
+  const int step = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return step == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db_));
+}
+
+// A savepoint inside the batch's transaction (or, outside a batch, a transaction of its own).
+Status SqliteStore::BeginRequest() {
+  if (inRequest_) return {Fail("begin", "request", "a request scope is already open")};
+  if (std::string reason = Step("SAVEPOINT request"); !reason.empty()) {
+    return {Fail("begin", "request", reason)};
+  }
+  inRequest_ = true;
+  return {};
+}
+
+Status SqliteStore::EndRequest(bool keep) {
+  if (!inRequest_) return {Fail("end", "request", "no request scope is open")};
+  inRequest_ = false;
+  // An error that made SQLite roll back the whole transaction took the savepoint with it; the
+  // batch's commit then reports that.
+  if (sqlite3_get_autocommit(db_) && inBatch_) return {"rolled back by an earlier error"};
+  std::string reason = keep ? std::string() : Step("ROLLBACK TO request");
+  if (std::string released = Step("RELEASE request"); reason.empty()) reason = released;
+  if (!reason.empty()) return {Fail("end", "request", reason)};
+  return {};
+}
+
+Result<std::int64_t> SqliteStore::SetFields(std::string_view collection, const Filter& filter,
+                                            const Document& fields) {
+  std::vector<std::pair<sqlite3_int64, Document>> matches;
+  {
+    Query find;
+    std::string error =
+        Prepare(collection, filter, "SELECT id, doc FROM {T} WHERE {W} ORDER BY id", find);
+    if (!error.empty()) return {0, Fail("update", collection, error)};
+    int step;
+    while ((step = sqlite3_step(find.statement)) == SQLITE_ROW) {
+      const void* blob = sqlite3_column_blob(find.statement, 1);
+      bson_t stored;
+      if (blob == nullptr ||
+          !bson_init_static(&stored, static_cast<const uint8_t*>(blob),
+                            static_cast<size_t>(sqlite3_column_bytes(find.statement, 1)))) {
+        return {0, Fail("update", collection, "unreadable document")};
+      }
+      matches.emplace_back(sqlite3_column_int64(find.statement, 0), DecodeDocument(&stored));
+    }
+    if (step != SQLITE_DONE) return {0, Fail("update", collection, sqlite3_errmsg(db_))};
+  }
+  if (matches.empty()) return {0, {}};
+
+  // Only the key columns of the fields set can change.
+  const KeyFields* keys = nullptr;
+  if (std::string error = EnsureCollection(collection, &keys); !error.empty()) {
+    return {0, Fail("update", collection, error)};
+  }
+  std::string sql = "UPDATE {T} SET doc=?";
+  std::vector<const Value*> keyValues;
+  for (const std::string& key : *keys) {
+    if (const Value* value = fields.Get(key)) {
+      sql += ", " + KeyColumn(key) + "=?";
+      keyValues.push_back(value);
+    }
+  }
+  sql += " WHERE id=?";
+  for (auto& [id, document] : matches) {
+    for (const Field& field : fields.fields()) document.Set(field.key, field.value);
+    bson_t encoded = BSON_INITIALIZER;
+    std::string error;
+    EncodeDocument(document, &encoded, &error);
+    Query update;
+    if (error.empty()) error = Prepare(collection, Filter::All(), sql, update);
+    if (error.empty()) {
+      sqlite3_bind_blob(update.statement, 1, bson_get_data(&encoded), static_cast<int>(encoded.len),
+                        SQLITE_STATIC);
+      for (size_t i = 0; i < keyValues.size(); ++i) {
+        BindValue(update.statement, static_cast<int>(i) + 2, keyValues[i]);
+      }
+      sqlite3_bind_int64(update.statement, static_cast<int>(keyValues.size()) + 2, id);
+      if (sqlite3_step(update.statement) != SQLITE_DONE) error = sqlite3_errmsg(db_);
+    }
+    bson_destroy(&encoded);
+    if (!error.empty()) return {0, Fail("update", collection, error)};
+  }
+  return {static_cast<std::int64_t>(matches.size()), {}};
+}
+
+}  // namespace hokm::store

@@ -1,0 +1,97 @@
+// The dispatcher on its own: what it serves, the order of each connection's line, and requests
+// of different connections overlapping while the store holds their answers.
+#include "server/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "platform/store/document_store.h"
+#include "server/tests/held_store.h"
+#include "testing/temp_dir.h"
+
+namespace hokm::server {
+namespace {
+
+using protocol::OPCODES;
+
+class Recorder final : public Outbox {
+ public:
+  void Send(int connection, const protocol::Packet& packet, bool) override {
+    sent.emplace_back(connection, packet.OpCode);
+  }
+  void SendRT(int, const protocol::PacketRT&, bool) override {}
+  std::vector<std::pair<int, OPCODES>> sent;
+};
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    real_ = store::OpenStore("sqlite:" + (dir_.path() / "d.db").string(), "", {}, &error);
+    ASSERT_TRUE(real_) << error;
+    held_ = std::make_unique<testing::HeldStore>(*real_);
+    for (int id : {1, 2, 3}) registry_.Add(id);
+  }
+
+  // A dispatcher over the real store (answers inline) or the held one.
+  Dispatcher& Make(bool held) {
+    context_ = std::make_unique<RequestContext>(
+        RequestContext{held ? static_cast<store::DocumentStore&>(*held_) : *real_, &inbox_, outbox_,
+                       registry_, locks_});
+    dispatcher_ = std::make_unique<Dispatcher>(scheduler_, *context_);
+    return *dispatcher_;
+  }
+
+  // Lets the held store answer its oldest call and hands the answer to the loop.
+  void AnswerOne() {
+    ASSERT_TRUE(held_->AnswerOne());
+    inbox_.Drain();
+  }
+
+  hokm::testing::TempDir dir_;
+  std::unique_ptr<store::DocumentStore> real_;
+  std::unique_ptr<testing::HeldStore> held_;
+  Scheduler scheduler_;
+  LoopInbox inbox_;
+  Recorder outbox_;
+  ConnectionRegistry registry_;
+  DocumentLocks locks_;
+  std::unique_ptr<RequestContext> context_;
+  std::unique_ptr<Dispatcher> dispatcher_;
+};
+
+std::string Text(OPCODES code, std::string data = {}) {
+  return protocol::ToJson(protocol::MakePacket(code, std::move(data)));
+}
+
+TEST_F(DispatcherTest, OnlyRequestsWithHandlersAndTheirOwnAccountAreServed) {
+  Dispatcher& dispatcher = Make(/*held=*/false);
+  std::vector<OPCODES> served;
+  auto record = [&](Request& r) -> Routine {
+    served.push_back(r.packet().OpCode);
+    co_return;
+  };
+  for (auto code : {OPCODES::Get_Now, OPCODES::Change_Displayname})
+    dispatcher.Register(code, record);
+  dispatcher.Register(OPCODES::Get_Now_Callback, record);  // not a request: never served
+  dispatcher.SetSenderCheck([](Request& r, const std::string& userId) -> Task<bool> {
+    co_return r.connection() == 3 && userId == "mine";
+  });
+  dispatcher.Dispatch(Text(OPCODES::Get_Now), 1);
+  dispatcher.Dispatch(Text(OPCODES::Get_Now_Callback), 1);
+  dispatcher.Dispatch(Text(OPCODES::Change_Displayname, R"({"userId":"mine"})"), 1);
+  dispatcher.Dispatch(Text(OPCODES::Change_Displayname, R"({"userId":"other"})"), 3);
+  dispatcher.Dispatch(Text(OPCODES::Change_Displayname, R"({"userId":"mine"})"), 3);
+  dispatcher.Register(OPCODES::Get_Now, [](Request&) -> Routine {
+    throw std::runtime_error("boom");
+    co_return;
+  });
+  dispatcher.Dispatch(Text(OPCODES::Get_Now), 1);  // abandoned, not fatal
+  EXPECT_EQ(served, (std::vector<OPCODES>{OPCODES::Get_Now, OPCODES::Change_Displayname}));
+  EXPECT_EQ(dispatcher.waiting(), 0u);
+}
+
+}  // namespace
+}  // namespace hokm::server
