@@ -18,6 +18,17 @@ struct RoutineFrame {
   std::exception_ptr error;
 };
 
+// Makes `child` a child of the frame `parent` awaits it from, and returns it to run next.
+template <typename C, typename P>
+std::coroutine_handle<> StartChild(std::coroutine_handle<C> child,
+                                   std::coroutine_handle<P> parent) noexcept {
+  RoutineFrame& frame = child.promise();
+  frame.scheduler = parent.promise().scheduler;
+  frame.rootId = parent.promise().rootId;
+  frame.continuation = parent;
+  return child;
+}
+
 // A routine is a lazily started C++20 coroutine run by a Scheduler. Inside it, co_await:
 //   WaitForSeconds{t}   - t seconds of game time (scaled by the time scale)
 //   WaitRealtime{t}     - t seconds of real time (unaffected by the time scale)
@@ -68,11 +79,7 @@ class Routine {
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
   template <typename P>
   std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
-    auto& p = handle_.promise();
-    p.scheduler = parent.promise().scheduler;
-    p.rootId = parent.promise().rootId;
-    p.continuation = parent;
-    return handle_;
+    return StartChild(handle_, parent);
   }
   void await_resume() {
     if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);

@@ -39,11 +39,7 @@ class [[nodiscard]] Task {
   bool await_ready() const noexcept { return false; }
   template <typename P>
   std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
-    auto& p = handle_.promise();
-    p.scheduler = parent.promise().scheduler;
-    p.rootId = parent.promise().rootId;
-    p.continuation = parent;
-    return handle_;
+    return StartChild(handle_, parent);
   }
   T await_resume() {
     auto& p = handle_.promise();
