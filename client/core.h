@@ -255,6 +255,7 @@ class Core {
   };
   std::deque<CoinWait> coinWaits_;
   std::deque<std::function<void()>> prizeWaits_;
+  std::deque<bool> clockWaits_;  // forspin of each clock request in flight
   // Whether this run has processed an account (the existing-player branch of OnAuthentication).
   bool accountProcessed_ = false;
   int unreadCount_ = 0;

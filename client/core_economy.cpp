@@ -78,12 +78,14 @@ void Core::onSendPrizeResult(const protocol::CallbackReturn& cr) {
 
 void Core::checkSpinAvv() {
   forspin = true;
+  clockWaits_.push_back(true);
   net_.GetNow(protocol::Model_Users{});
 }
 
 void Core::showSpin() {
   view_.SetVisible(Panel::kBusy, true);
   forspin = false;
+  clockWaits_.push_back(false);
   net_.GetNow(protocol::Model_Users{});
 }
 
@@ -93,6 +95,12 @@ bool Core::WheelFree(int64_t now, int64_t lastspin) const {
 }
 
 void Core::OnGetNowCallback(const protocol::ServerClock& data) {
+  // Each reply answers the oldest clock request, so a sign-in's request and a wheel opened
+  // before its answer each get their own.
+  if (!clockWaits_.empty()) {
+    forspin = clockWaits_.front();
+    clockWaits_.pop_front();
+  }
   if (forspin) {
     Log(std::to_string(data.now));
     // The arrow says the wheel is free: never spun, or the waiting time is over.

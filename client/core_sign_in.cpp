@@ -34,6 +34,7 @@ void Core::ondisconnected() {
   }
   coinWaits_.clear();
   prizeWaits_.clear();
+  clockWaits_.clear();
 }
 
 void Core::Device_Login_Sucsess(const User_Data& udata) {

@@ -65,6 +65,7 @@ TEST(CoreWheelTest, TheWheelIsFreeOnceTheWaitingTimeHasPassed) {
   CoreRig rig;
   rig.SignIn(Account(settings));
   const int64_t now = 1'700'000'000'000;
+  rig.Reply(OPCODES::Get_Now_Callback, protocol::ServerClock{now, 0});  // the sign-in's clock
   const struct {
     const char* name;
     int64_t lastspin;
@@ -94,6 +95,19 @@ TEST(CoreWheelTest, TheWheelIsFreeOnceTheWaitingTimeHasPassed) {
   rig.core->checktime(now, std::numeric_limits<int64_t>::max());
   EXPECT_FALSE(rig.view.wheels.back().maySpin);
   EXPECT_EQ(rig.view.wheels.back().remainingTicks, std::numeric_limits<int64_t>::max());
+}
+
+TEST(CoreWheelTest, AWheelOpenedBeforeTheSignInClockAnswersGetsItsOwnAnswer) {
+  CoreRig rig;
+  rig.SignIn(Account());
+  rig.core->showSpin();
+  const int64_t now = 1'700'000'000'000;
+  rig.Reply(OPCODES::Get_Now_Callback, protocol::ServerClock{now, 0});
+  EXPECT_TRUE(rig.view.Shown(Panel::kSpinArrow));
+  EXPECT_TRUE(rig.view.wheels.empty());
+  rig.Reply(OPCODES::Get_Now_Callback, protocol::ServerClock{now, now - kHour});
+  ASSERT_EQ(rig.view.wheels.size(), 1u);
+  EXPECT_FALSE(rig.view.wheels[0].maySpin);
 }
 
 TEST(CoreWheelTest, TheArrowAtSignInShowsAFreeWheel) {

@@ -1,0 +1,196 @@
+#include "apps/hokm-bot/bot.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "client/client_config.h"
+#include "platform/runtime/log.h"
+#include "protocol/json_writer.h"
+
+namespace hokm::bot {
+
+using client::Core;
+using client::Input;
+
+std::string ToJson(const BotReport& report) {
+  return protocol::ToJson(report);
+}
+
+namespace {
+
+// With no time given, the steps get this long before the bot gives up on them; the friend
+// list at the end gets the same again.
+constexpr double kStepSeconds = 30;
+constexpr double kFrameSeconds = 1.0 / 40;
+
+// What the bot waits for. Each request adds one, each reply takes one off.
+struct Steps {
+  int outstanding = 0;
+  bool failed = false;
+  bool clockRead = false;
+  bool friendAsked = false;
+  bool registering = false;
+};
+
+class Bot {
+ public:
+  explicit Bot(const BotOptions& options)
+      : options_(options),
+        plain_(std::filesystem::path(options.dataDir) / "prefs.json"),
+        protected_(std::filesystem::path(options.dataDir) / "protected.json",
+                   std::filesystem::path(options.dataDir) / "install.key"),
+        messaging_(scheduler_, plain_) {
+    const auto endpoint = client::ParseHostPort(options.server);
+    protocol::ServerSettings settings;
+    settings.serverIP = endpoint->host;
+    settings.serverPort = endpoint->port;
+    net_ = std::make_unique<client::ClientBehaviourScript>(
+        std::make_unique<client::EnetClientLink>(), settings, client::DeviceIdentifier(plain_));
+    client::CoreServices services{*net_, view_, scheduler_, protected_};
+    services.messaging = &messaging_;
+    core_ = std::make_unique<Core>(std::move(services));
+  }
+
+  bool Run(BotReport& report) {
+    core_->Start();
+    Listen();
+    net_->InitializeServer();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    const double stepsUntil = options_.seconds > 0 ? options_.seconds : kStepSeconds;
+    Pump([&] { return options_.seconds > 0 ? elapsed() >= options_.seconds : StepsDone(); },
+         [&] { return elapsed() >= stepsUntil; });
+    const bool stepsOk = StepsDone() && !steps_.failed;
+    // The report's friend list, asked for last so that it shows the run's friendships.
+    bool listed = false;
+    std::vector<BotFriend> friends;
+    const uint64_t listener = net_->OnFriendList.Add([&](const protocol::Model_Friend& list) {
+      for (const auto& f : list.friends) friends.push_back({f.userId, f.displayName, f.pending});
+      listed = true;
+    });
+    const double listUntil = elapsed() + kStepSeconds;
+    bool asked = false;
+    Pump(
+        [&] {
+          if (!asked && net_->connectedToServer && !core_->myUser.userId.empty()) {
+            net_->GetAllFriends();
+            asked = true;
+          }
+          return listed;
+        },
+        [&] { return elapsed() >= listUntil; });
+    net_->OnFriendList.Remove(listener);
+    report.userId = core_->myUser.userId;
+    report.displayName = core_->myUser.displayName;
+    report.coins = core_->coincount;
+    report.friends = std::move(friends);
+    report.connects = net_->connects;
+    report.signIns = core_->signIns;
+    return stepsOk && listed;
+  }
+
+ private:
+  template <typename Done, typename GiveUp>
+  void Pump(Done done, GiveUp giveUp) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!done() && !giveUp()) {
+      std::this_thread::sleep_until(last + std::chrono::duration<double>(kFrameSeconds));
+      const auto now = Clock::now();
+      const double dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      scheduler_.Advance(dt);
+      net_->Step(dt);
+    }
+  }
+
+  bool StepsDone() const {
+    return steps_.clockRead && steps_.outstanding == 0 && !steps_.registering &&
+           (options_.friendName.empty() || steps_.friendAsked);
+  }
+
+  void Listen() {
+    client::ClientBehaviourScript& n = *net_;
+    n.OnDeviceLogin.Add([this](const protocol::User_Data& account) { SignedIn(account); });
+    n.OnChangeDisplayname.Add([this](const protocol::User_Data&) {
+      if (!steps_.registering) return;
+      steps_.registering = false;
+      AfterAccount();
+    });
+    n.OnChangeDisplaynameErr.Add([this](int32_t code) {
+      if (!steps_.registering) return;
+      Log("register refused: " + std::to_string(code));
+      steps_.registering = false;
+      steps_.failed = true;
+    });
+    n.OnGetNow.Add([this](const protocol::ServerClock&) { steps_.clockRead = true; });
+    n.OnSearchPlayer.Add([this](const protocol::User_Data& found) {
+      if (!searching_) return;
+      searching_ = false;
+      --steps_.outstanding;
+      if (found.userId.empty() || found.userId == core_->myUser.userId) {
+        Log("no player named " + options_.friendName);
+        steps_.failed = true;
+        return;
+      }
+      ++steps_.outstanding;
+      core_->FriendRequest(found.userId);
+    });
+    n.OnFriendRequest.Add([this](const protocol::CallbackReturn&) { --steps_.outstanding; });
+    n.OnAcseptFriend.Add([this](const protocol::CallbackReturn&) { --steps_.outstanding; });
+    n.OnMessage.Add([this](const protocol::Model_Message& message) {
+      if (message.messageType != protocol::messageType::FriendRequest) return;
+      ++steps_.outstanding;
+      core_->AcseptReq(message.desc);
+    });
+  }
+
+  void SignedIn(const protocol::User_Data& account) {
+    if (!clockAsked_) {
+      // Through the hub, so that its own clock request at sign-in keeps its answer.
+      clockAsked_ = true;
+      core_->showSpin();
+    }
+    if (account.displayName.empty()) {
+      if (options_.name.empty() || steps_.registering) return;
+      steps_.registering = true;
+      view_.inputs[Input::kRegisterName] = options_.name;
+      core_->Register();
+      return;
+    }
+    AfterAccount();
+  }
+
+  // The account has a name: ask the named player for friendship, once per run.
+  void AfterAccount() {
+    if (options_.friendName.empty() || steps_.friendAsked) return;
+    steps_.friendAsked = true;
+    searching_ = true;
+    ++steps_.outstanding;
+    core_->SearchPlayerByDisplayname(options_.friendName);
+  }
+
+  BotOptions options_;
+  Scheduler scheduler_;
+  PlainPrefs plain_;
+  ProtectedPrefs protected_;
+  client::DesktopMessaging messaging_;
+  client::RecordingView view_;
+  std::unique_ptr<client::ClientBehaviourScript> net_;
+  std::unique_ptr<Core> core_;
+  Steps steps_;
+  bool searching_ = false;
+  bool clockAsked_ = false;
+};
+
+}  // namespace
+
+bool RunBot(const BotOptions& options, BotReport& report) {
+  std::filesystem::create_directories(options.dataDir);
+  Bot bot(options);
+  return bot.Run(report);
+}
+
+}  // namespace hokm::bot
