@@ -170,14 +170,22 @@ std::string LocalTime() {
   return text;
 }
 
+// A line break, the local time, then the text in the colour of its kind.
+void LogLine(std::string_view colour, std::string_view text) {
+  std::string line = "\n";
+  line.append(LocalTime()).append("  : <color=").append(colour).append(">");
+  line.append(text).append("</color>");
+  hokm::Log(line);
+}
+
 }  // namespace
 
 void Core::Log(std::string_view text) {
-  hokm::Log("\n" + LocalTime() + "  : <color=#FFFFFFFF>" + std::string(text) + "</color>");
+  LogLine("#FFFFFFFF", text);
 }
 
 void Core::LogError(std::string_view text) {
-  hokm::Log("\n" + LocalTime() + "  : <color=#FF0000FF>" + std::string(text) + "</color>");
+  LogLine("#FF0000FF", text);
 }
 
 }  // namespace hokm::client

@@ -33,6 +33,9 @@ struct CatalogueSizes {
 // What the hub is wired to. Everything is borrowed and must outlive the hub; the optional
 // services may be null (no push, no country lookup, a network that is always there).
 struct CoreServices {
+  CoreServices(ClientBehaviourScript& connection, CoreView& view, Scheduler& scheduler,
+               ProtectedPrefs& protectedPrefs)
+      : connection(connection), view(view), scheduler(scheduler), protectedPrefs(protectedPrefs) {}
   ClientBehaviourScript& connection;
   CoreView& view;
   Scheduler& scheduler;
@@ -239,6 +242,8 @@ class Core {
   // The avatar to show for a number from the server: 0 when it is outside the catalogue.
   int32_t ShownAvatar(int32_t avatar) const;
   bool WheelFree(int64_t now, int64_t lastspin) const;
+  // changeCard and changeCardfront: the same change on either card list.
+  void ChangeCardList(Catalogue kind, int32_t indx);
 
   ClientBehaviourScript& net_;
   CoreView& view_;

@@ -111,32 +111,32 @@ void Core::changeAvatar(int32_t indx) {
 }
 
 void Core::changeCard(int32_t indx) {
-  if (indx < 0 || static_cast<size_t>(indx) >= lstcards.size()) {
-    LogError("no card back " + std::to_string(indx));
-    return;
-  }
-  lstcards[indx].isOpen = true;
-  const std::string flags = FlagsText(lstcards);
-  net_.ChangeCard(Arguments(flags, indx));
-  currSelectedCard = indx;
-  ShowMessage(Text::kCardChosen);
-  cards = Split(flags, ',');
-  fillCards();
-  view_.SetVisible(Panel::kBusy, false);
+  ChangeCardList(Catalogue::kCardBacks, indx);
 }
 
 void Core::changeCardfront(int32_t indx) {
-  if (indx < 0 || static_cast<size_t>(indx) >= lstcardsfront.size()) {
-    LogError("no card front " + std::to_string(indx));
+  ChangeCardList(Catalogue::kCardFronts, indx);
+}
+
+void Core::ChangeCardList(Catalogue kind, int32_t indx) {
+  const bool backs = kind == Catalogue::kCardBacks;
+  std::vector<CatalogueItem>& items = backs ? lstcards : lstcardsfront;
+  if (indx < 0 || static_cast<size_t>(indx) >= items.size()) {
+    LogError(std::string(backs ? "no card back " : "no card front ") + std::to_string(indx));
     return;
   }
-  lstcardsfront[indx].isOpen = true;
-  const std::string flags = FlagsText(lstcardsfront);
-  net_.ChangeCardFront(Arguments(flags, indx));
-  currSelectedCardFront = indx;
+  items[indx].isOpen = true;
+  const std::string flags = FlagsText(items);
+  if (backs) {
+    net_.ChangeCard(Arguments(flags, indx));
+    currSelectedCard = indx;
+  } else {
+    net_.ChangeCardFront(Arguments(flags, indx));
+    currSelectedCardFront = indx;
+  }
   ShowMessage(Text::kCardChosen);
-  cardsfront = Split(flags, ',');
-  fillCardsfront();
+  (backs ? cards : cardsfront) = Split(flags, ',');
+  backs ? fillCards() : fillCardsfront();
   view_.SetVisible(Panel::kBusy, false);
 }
 

@@ -47,7 +47,7 @@ class Bot {
     settings.serverPort = endpoint->port;
     net_ = std::make_unique<client::ClientBehaviourScript>(
         std::make_unique<client::EnetClientLink>(), settings, client::DeviceIdentifier(plain_));
-    client::CoreServices services{*net_, view_, scheduler_, protected_};
+    client::CoreServices services(*net_, view_, scheduler_, protected_);
     services.messaging = &messaging_;
     core_ = std::make_unique<Core>(std::move(services));
   }

@@ -35,7 +35,7 @@ struct CoreRig {
     link = owned.get();
     net = std::make_unique<ClientBehaviourScript>(std::move(owned), config.serverSettings, "dev");
     net->InitializeServer();
-    CoreServices services{*net, view, scheduler, prefs};
+    CoreServices services(*net, view, scheduler, prefs);
     services.messaging = messaging;
     services.http = http;
     services.config = std::move(config);

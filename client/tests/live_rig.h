@@ -70,7 +70,7 @@ class LiveClient {
     link = owned.get();
     net = std::make_unique<ClientBehaviourScript>(std::move(owned), server.Settings(), deviceId);
     net->InitializeServer();
-    CoreServices services{*net, view, scheduler, prefs};
+    CoreServices services(*net, view, scheduler, prefs);
     services.messaging = messaging;
     core = std::make_unique<Core>(std::move(services));
     core->Start();
