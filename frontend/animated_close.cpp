@@ -1,5 +1,7 @@
 #include "frontend/animated_close.h"
 
+#include "platform/ui/back_stack.h"
+
 namespace hokm {
 namespace {
 constexpr double kSlideSeconds = 0.5;
@@ -25,6 +27,16 @@ ui::Vec2 AnimatedClose::Away() const {
   return YAxis ? rest_ + ui::Vec2{0, Offset} : rest_ - ui::Vec2{Offset, 0};
 }
 
+AnimatedClose::~AnimatedClose() {
+  Scheduler::Instance().CancelInvoke(pending_);
+  LeaveBackStack();
+}
+
+void AnimatedClose::LeaveBackStack() {
+  ui::BackStack::Instance().Pop(backEntry_);
+  backEntry_ = 0;
+}
+
 void AnimatedClose::Prepare() {
   // Opening wins over a close still in progress: its deactivation must not hide this box.
   Scheduler::Instance().CancelInvoke(pending_);
@@ -33,6 +45,9 @@ void AnimatedClose::Prepare() {
   if (background_) background_->KillTweens();
   panel_.active = true;
   content_.position = Away();
+  if (!backEntry_)
+    backEntry_ =
+        ui::BackStack::Instance().Push([this] { onBack ? onBack() : Close(); }, panel_.Owner());
 }
 
 void AnimatedClose::SlideIn(double delay) {
@@ -56,6 +71,7 @@ void AnimatedClose::Open(double delay) {
 }
 
 void AnimatedClose::Close() {
+  LeaveBackStack();
   Scheduler::Instance().CancelInvoke(pending_);
   content_.KillTweens();
   ui::tween::Move(content_, Away(), kSlideSeconds, RealTime(ui::Ease::kInExpo));

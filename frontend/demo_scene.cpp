@@ -16,6 +16,7 @@
 #include "frontend/tutorial.h"
 #include "frontend/user_data.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/back_stack.h"
 #include "platform/ui/box.h"
 #include "platform/ui/button.h"
 #include "platform/ui/camera.h"
@@ -245,12 +246,13 @@ void BuildDemo(ui::Scene& scene) {
         if (!toasts) return;
         if (SwipeInput::swipedLeft || SwipeInput::swipedRight)
           toasts->ShowToast(SwipeInput::swipedLeft ? "←" : "→", 1, 1);
-        if (ui::Input::Instance().BackPressed()) {
-          if (MsgBox* box = MsgBox::Instance(); box && box->root()->active)
-            box->closeMe();
-          else
-            toasts->ShowToast(ui::Strings::Instance().Get("demo.quit"), 0, 2);
-        }
+      },
+      scene.owner());
+  // The screen's own back, under whatever dialogs push while they are open.
+  ui::BackStack::Instance().Push(
+      [] {
+        if (ToastManager* toasts = ToastManager::Instance())
+          toasts->ShowToast(ui::Strings::Instance().Get("demo.quit"), 0, 2);
       },
       scene.owner());
   scene.Add<MsgBox>(scene);

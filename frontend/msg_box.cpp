@@ -31,6 +31,7 @@ MsgBox::MsgBox(ui::Scene& scene, bool isRealtime)
     closeMe();
   };
   animator_ = std::make_unique<AnimatedClose>(*root_, *panel, dim);
+  animator_->onBack = [this] { closeMe(); };
 }
 
 void MsgBox::Show(const std::string& message) {
@@ -56,7 +57,9 @@ void MsgBox::closeMe() {
 }
 
 void MsgBox::close() {
-  if (animator_) root_->active = false;
+  if (!animator_) return;
+  animator_->LeaveBackStack();
+  root_->active = false;
 }
 
 }  // namespace hokm

@@ -3,6 +3,7 @@
 #include "frontend/lang_switcher.h"
 #include "frontend/sound_manager.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/back_stack.h"
 
 namespace hokm {
 namespace {
@@ -47,12 +48,24 @@ void Tutorial::Open() {
   txtmatn->active = true;
   currindx = 0;
   panel->active = true;
+  // The back key puts the tutorial away without marking it as done.
+  if (!backEntry_) backEntry_ = ui::BackStack::Instance().Push([this] { Hide(); }, panel->Owner());
   btnPrev->interactable = false;
   btnPrev->label()->text = farsi_ ? "قبلی" : "Back";
   btnNext->interactable = true;
   btnNext->label()->text =
       matns->size() <= 1 ? (farsi_ ? "شروع" : "Start") : (farsi_ ? "بعدی" : "Next");
   ShowPage();
+}
+
+void Tutorial::Hide() {
+  panel->active = false;
+  ui::BackStack::Instance().Pop(backEntry_);
+  backEntry_ = 0;
+}
+
+Tutorial::~Tutorial() {
+  ui::BackStack::Instance().Pop(backEntry_);
 }
 
 void Tutorial::ShowPage() {
@@ -65,7 +78,7 @@ void Tutorial::Next() {
   if (!matns || matns->empty()) return;
   const int last = static_cast<int>(matns->size()) - 1;
   if (currindx >= last) {
-    panel->active = false;
+    Hide();
     ProtectedPrefs::Instance().SetBool("tutorial", false);
     return;
   }

@@ -13,7 +13,8 @@ namespace hokm {
 class Tutorial : public ui::SceneObject {
  public:
   Tutorial(ui::Scene& scene, std::vector<std::string> pagesFa, std::vector<std::string> pagesEn);
-  void Open();  // shows the panel on page 0 in the current language
+  ~Tutorial() override;
+  void Open();  // shows the panel on page 0 in the current language; the back key hides it
   void Next();
   void Prev();
 
@@ -27,7 +28,9 @@ class Tutorial : public ui::SceneObject {
 
  private:
   bool farsi_ = false;
+  uint64_t backEntry_ = 0;
   void ShowPage();
+  void Hide();
 };
 
 }  // namespace hokm

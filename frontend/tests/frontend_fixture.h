@@ -8,6 +8,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/scheduler.h"
 #include "platform/ui/audio.h"
+#include "platform/ui/back_stack.h"
 #include "platform/ui/language.h"
 #include "platform/ui/scene.h"
 #include "platform/ui/viewport.h"
@@ -22,6 +23,7 @@ class FrontendTest : public ::testing::Test {
   void SetUp() override {
     ui::Viewport::Instance().Fit({720, 1280});
     ui::SetLanguage(ui::Language::kEnglish);
+    ui::BackStack::ResetInstance();
     PlainPrefs::ResetInstance();
     ProtectedPrefs::ResetInstance();
     Scheduler::ResetInstance();

@@ -9,6 +9,7 @@
 #include "frontend/swipe_input.h"
 #include "frontend/tests/frontend_fixture.h"
 #include "frontend/tutorial.h"
+#include "platform/ui/back_stack.h"
 #include "platform/ui/display.h"
 #include "platform/ui/event.h"
 
@@ -193,6 +194,29 @@ TEST_F(MsgBoxTest, BoxForOneMessageIsDestroyedOnClose) {
   once->closeMe();  // a second tap in the same frame is harmless
   RunFor(1);
   EXPECT_EQ(MsgBox::Instance(), box);
+}
+
+// The back key closes the open box first, then reaches the screen's own entry; a box for one
+// message that is gone leaves nothing behind on the stack.
+TEST_F(MsgBoxTest, BackKeyClosesTheOpenBoxBeforeTheScreenHearsIt) {
+  int screenBacks = 0;
+  ui::BackStack::Instance().Push([&] { ++screenBacks; }, scene().owner());
+  box->Show("first");
+  auto* once = scene().Add<MsgBox>(scene(), true);
+  once->Show("second");
+  EXPECT_TRUE(ui::BackStack::Instance().Back());  // the newest box, destroyed
+  EXPECT_TRUE(once->root()->destroyed());
+  RunFor(0.1);
+  EXPECT_TRUE(ui::BackStack::Instance().Back());  // the first box slides away
+  RunFor(1);
+  EXPECT_FALSE(box->root()->active);
+  EXPECT_EQ(screenBacks, 0);
+  ui::BackStack::Instance().Back();
+  EXPECT_EQ(screenBacks, 1);
+  box->Show("again");
+  box->close();  // hidden at once: off the stack too
+  ui::BackStack::Instance().Back();
+  EXPECT_EQ(screenBacks, 2);
 }
 
 class LanguageTest : public FrontendTest {};

@@ -37,12 +37,29 @@ Node* PointerRouter::Hit(Vec2 position, const Node* exclude) const {
   return nullptr;
 }
 
+bool PointerRouter::CapturedByOther(int pointerId, Node* node) const {
+  for (const auto& [id, t] : pointers_)
+    if (id != pointerId && t.dragging && Alive(t.dragTarget, t.dragLife) &&
+        IsWithin(node, t.dragTarget))
+      return true;
+  return false;
+}
+
+Node* PointerRouter::Dragged(int pointerId) const {
+  auto it = pointers_.find(pointerId);
+  if (it == pointers_.end() || !it->second.dragging) return nullptr;
+  return Alive(it->second.dragTarget, it->second.dragLife) ? it->second.dragTarget : nullptr;
+}
+
 void PointerRouter::Down(int pointerId, Vec2 position) {
+  // A pointer that goes down again without an up (a lost event) starts over cleanly.
+  if (pointers_.count(pointerId)) Cancel(pointerId);
   Tracked t;
   t.pressPosition = t.lastPosition = position;
   Node* hit = Hit(position);
   // A tap anywhere else ends the editing of a text field.
   if (InputField* field = InputField::Focused(); field && !IsWithin(hit, field)) field->Unfocus();
+  if (hit && CapturedByOther(pointerId, hit)) hit = nullptr;
   if (hit && hit->Interactable()) {
     t.pressed = hit;
     t.pressedLife = hit->life();
@@ -62,7 +79,7 @@ void PointerRouter::Move(int pointerId, Vec2 position) {
       return;
     Node* target = Handling(t.pressed, &Node::onDrag);
     if (!target) target = Handling(t.pressed, &Node::onBeginDrag);
-    if (!target) return;
+    if (!target || CapturedByOther(pointerId, target)) return;
     t.dragging = true;
     t.dragTarget = target;
     t.dragLife = target->life();
@@ -91,6 +108,21 @@ void PointerRouter::Up(int pointerId, Vec2 position) {
   if (!t.dragging && Alive(t.pressed, t.pressedLife) && IsWithin(hit, t.pressed) &&
       t.pressed->Interactable())
     Send(t.pressed, &Node::onClick, e);
+}
+
+void PointerRouter::Cancel(int pointerId) {
+  auto it = pointers_.find(pointerId);
+  if (it == pointers_.end()) return;
+  Tracked t = it->second;
+  pointers_.erase(it);
+  PointerEvent e{pointerId, t.lastPosition, t.pressPosition, {}, true};
+  if (t.dragging && Alive(t.dragTarget, t.dragLife) && t.dragTarget->onEndDrag)
+    Send(t.dragTarget, &Node::onEndDrag, e);
+  if (Alive(t.pressed, t.pressedLife)) Send(t.pressed, &Node::onPointerUp, e);
+}
+
+void PointerRouter::CancelAll() {
+  while (!pointers_.empty()) Cancel(pointers_.begin()->first);
 }
 
 }  // namespace hokm::ui

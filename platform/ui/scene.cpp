@@ -4,6 +4,7 @@
 
 #include "platform/runtime/log.h"
 #include "platform/runtime/scheduler.h"
+#include "platform/ui/back_stack.h"
 
 namespace hokm::ui {
 
@@ -17,6 +18,7 @@ Scene::Scene(std::string name, uint64_t owner)
 
 Scene::~Scene() {
   Scheduler::Instance().StopOwned(owner_);
+  BackStack::Instance().RemoveOwned(owner_);
   // Components first: they hold pointers into the tree.
   while (!objects_.empty()) objects_.pop_back();
   root_.reset();

@@ -3,7 +3,9 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/ui/back_stack.h"
 #include "platform/ui/input_field.h"
 
 namespace hokm::ui {
@@ -128,6 +130,23 @@ void Window::PumpEvents(FrameInput& frame, PointerRouter& router) {
       case SDL_QUIT:
         frame.quit = true;
         break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        CancelPointers(frame, router);
+        break;
+      case SDL_WINDOWEVENT:
+        // A drag the window can no longer follow must end now, not when a later touch
+        // happens to arrive: focus lost, minimised, or the mouse gone out with its button held.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            (e.window.event == SDL_WINDOWEVENT_LEAVE && mouseDown_))
+          CancelPointers(frame, router);
+        break;
+      case SDL_TEXTEDITING:
+        if (InputField* field = InputField::Focused())
+          field->SetComposition(e.edit.text, e.edit.start);
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
         mouseDown_ = true;
@@ -168,6 +187,7 @@ void Window::PumpEvents(FrameInput& frame, PointerRouter& router) {
           case SDLK_ESCAPE:
           case SDLK_AC_BACK:
             frame.keysDown.push_back(Key::kBack);
+            BackStack::Instance().Back();
             break;
           case SDLK_LEFT:
             frame.keysDown.push_back(Key::kLeft);
@@ -192,6 +212,35 @@ void Window::PumpEvents(FrameInput& frame, PointerRouter& router) {
         }
         break;
     }
+  }
+  PlaceTextInput();
+}
+
+void Window::CancelPointers(FrameInput& frame, PointerRouter& router) {
+  router.CancelAll();
+  mouseDown_ = false;
+  for (Touch& t : frame.touches) t.phase = TouchPhase::kEnded;
+  for (Touch& t : held_) t.phase = TouchPhase::kEnded;
+  lateEnds_.clear();
+}
+
+void Window::PlaceTextInput() {
+  // The input method's candidate window opens next to the field being edited.
+  InputField* field = InputField::Focused();
+  if (!field) return;
+  const LocalRect r = field->Rect();
+  const Affine world = field->WorldTransform();
+  const Vec2 a = world.Apply({r.x, r.y}), b = world.Apply({r.x + r.w, r.y + r.h});
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const Vec2 canvas = Viewport::Instance().canvas();
+  const float sx = ww / canvas.x, sy = wh / canvas.y;
+  SDL_Rect rect{
+      static_cast<int>(std::min(a.x, b.x) * sx), static_cast<int>(std::min(a.y, b.y) * sy),
+      static_cast<int>(std::fabs(b.x - a.x) * sx), static_cast<int>(std::fabs(b.y - a.y) * sy)};
+  if (!SDL_RectEquals(&rect, &textInputRect_)) {
+    textInputRect_ = rect;
+    SDL_SetTextInputRect(&rect);
   }
 }
 

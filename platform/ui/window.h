@@ -47,6 +47,8 @@ class Window {
   Vec2 MouseToCanvas(int x, int y) const;
   void FitViewport();
   void TrackTouch(FrameInput& frame, int id, Vec2 position, TouchPhase phase);
+  void CancelPointers(FrameInput& frame, PointerRouter& router);
+  void PlaceTextInput();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -56,6 +58,7 @@ class Window {
   bool mouseDown_ = false;
   std::vector<Touch> held_;
   std::vector<Touch> lateEnds_;
+  SDL_Rect textInputRect_{};
 };
 
 }  // namespace hokm::ui

@@ -68,6 +68,49 @@ TEST_F(PointerRouterTest, DragRunsBeginDragDropEndInOrderAndNoClick) {
                                            "slot.drop", "card.end", "card.up"}));
 }
 
+// A dragged card belongs to its finger: a second finger that lands on it gets nothing from it,
+// and losing the window ends the drag without a drop or a tap.
+TEST_F(PointerRouterTest, DraggedNodeIsCapturedAndCancellingEndsEveryPointer) {
+  Node* slot = Box(root, "slot", {400, 400}, {200, 200});
+  Node* card = Box(root, "card", {100, 100}, {60, 90});
+  Node* other = Box(root, "other", {600, 100}, {60, 90});
+  Record(card);
+  Record(other);
+  card->onDrag = [&](const PointerEvent& e) { card->position = e.position; };
+  card->onEndDrag = [&](const PointerEvent& e) {
+    log.push_back(e.cancelled ? "card.cancelled" : "card.end");
+  };
+  slot->onDrop = [&](const PointerEvent&) { log.push_back("slot.drop"); };
+  router.Down(1, {100, 100});
+  router.Move(1, {300, 300});
+  router.Move(1, {400, 400});
+  ASSERT_EQ(router.Dragged(1), card);
+  router.Down(2, {400, 400});  // onto the dragged card
+  router.Move(2, {500, 500});
+  router.Up(2, {500, 500});
+  EXPECT_EQ(router.Dragged(1), card);
+  EXPECT_EQ(card->position, (Vec2{400, 400}));
+  router.Down(3, {600, 100});  // another card is free to take
+  router.CancelAll();          // focus lost
+  EXPECT_EQ(router.active(), 0u);
+  router.Up(1, {400, 400});  // the finger's own late up changes nothing
+  EXPECT_EQ(log, (std::vector<std::string>{"card.down", "other.down", "card.cancelled", "card.up",
+                                           "other.up"}));
+}
+
+TEST_F(PointerRouterTest, APointerDownAgainWithoutUpStartsOverCleanly) {
+  Node* card = Box(root, "card", {100, 100}, {60, 90});
+  Record(card);
+  card->onDrag = [&](const PointerEvent&) {};
+  card->onEndDrag = [&](const PointerEvent& e) { log.push_back(e.cancelled ? "cancel" : "end"); };
+  router.Down(0, {100, 100});
+  router.Move(0, {200, 200});
+  router.Down(0, {100, 100});  // the up was lost
+  router.Up(0, {100, 100});
+  EXPECT_EQ(log, (std::vector<std::string>{"card.down", "cancel", "card.up", "card.down", "card.up",
+                                           "card.click"}));
+}
+
 TEST_F(PointerRouterTest, DragOnAButtonInAListScrollsTheList) {
   auto* list = root.Make<ScrollList>("list", Vec2{300, 200});
   list->position = {150, 100};
