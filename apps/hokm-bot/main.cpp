@@ -5,6 +5,7 @@
 
 #include "apps/hokm-bot/bot.h"
 #include "client/client_config.h"
+#include "client/text_lists.h"
 #include "platform/runtime/log.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
   }
   if (!hokm::client::ParseHostPort(options.server)) {
     std::fprintf(stderr, "hokm-bot: --server \"%s\" is not HOST:PORT\n", options.server.c_str());
+    return 2;
+  }
+  // The client refuses a shorter first name before asking the server.
+  if (!options.name.empty() && hokm::client::CharacterCount(hokm::client::Trim(options.name)) < 4) {
+    std::fprintf(stderr, "hokm-bot: --name \"%s\" is shorter than 4 characters\n",
+                 options.name.c_str());
     return 2;
   }
   std::error_code error;

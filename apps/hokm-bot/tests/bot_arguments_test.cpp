@@ -21,6 +21,7 @@ TEST(BotArgumentsTest, BadArgumentsEndWithStatusTwo) {
       {"--server", "127.0.0.1:11500", "--data", data, "--seconds", "soon"},
       {"--server", "127.0.0.1:11500", "--data", data, "--colour", "red"},
       {"--server", "127.0.0.1:11500", "--data", (dir.path() / "file").string()},
+      {"--server", "127.0.0.1:11500", "--data", data, "--name", " Bob "},
   };
   for (const auto& args : cases) {
     testing::BotProcess bot(args, dir.path());
