@@ -31,7 +31,8 @@ Core::Core(CoreServices services)
 Core::~Core() {
   scheduler_.StopOwned(owner_);
   for (auto& unsubscribe : unsubscribe_) unsubscribe();
-  if (net_.ReciveRTdata) net_.ReciveRTdata = nullptr;
+  net_.ReciveRTdata = nullptr;
+  net_.myPeerId = nullptr;
   if (gCore == this) gCore = nullptr;
 }
 
