@@ -10,7 +10,8 @@ constexpr const char* kDescription =
     "hokm-server: the Hokm game server. Serves game clients and the administration tool over "
     "UDP and keeps accounts in a database.\n\n"
     "Every setting is taken from the first place that has it: the command line, then the "
-    "environment (HOKM_PORT, HOKM_STORE, HOKM_DATABASE, HOKM_SYNC, HOKM_BIND, HOKM_CONFIG), then "
+    "environment (HOKM_PORT, HOKM_STORE, HOKM_DATABASE, HOKM_SYNC, HOKM_BIND, HOKM_CONFIG, "
+    "HOKM_STORE_WORKERS, HOKM_STORE_TIMEOUT_MS), then "
     "the configuration file, then the built-in defaults.\n\n"
     "Secrets have no built-in value and are never logged. Set them in the environment or in the "
     "configuration file under the same names:\n"
@@ -20,7 +21,7 @@ constexpr const char* kDescription =
     "  HOKM_PUSH_SENDER_ID     push notification sender id\n\n"
     "The configuration file (TOML, or JSON when it starts with '{') holds flat keys: serverPort, "
     "databaseName, mongoURI, gameVersion and the other ServerSettings fields, plus store, sync, "
-    "bindAddress and the secret names above.";
+    "bindAddress, storeWorkers, storeTimeoutMs and the secret names above.";
 
 }  // namespace
 
@@ -46,6 +47,14 @@ std::optional<CommandLineOptions> ParseCommandLine(int argc, const char* const* 
       ->check(CLI::IsMember({"normal", "full"}));
   app.add_option("--bind", options.bindAddress, "IPv4 address to bind (default: every address)")
       ->type_name("ADDRESS");
+  app.add_option("--store-workers", options.storeWorkers,
+                 "MongoDB: threads that make the database calls, each with its own connection "
+                 "(1 to 64; default 4)")
+      ->type_name("N");
+  app.add_option("--store-timeout-ms", options.storeTimeoutMs,
+                 "MongoDB: how long one database call may take before its request fails "
+                 "(100 to 600000; default 5000)")
+      ->type_name("MS");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& failure) {

@@ -23,6 +23,25 @@ constexpr SecretKey kSecretKeys[] = {
     {"HOKM_PUSH_SENDER_ID", &Secrets::pushSenderId},
 };
 
+// Whole-number settings with their names in each source and their range.
+struct NumberKey {
+  const char* file;
+  const char* env;
+  const char* cli;
+  int ServerConfig::*member;
+  int min, max;
+};
+constexpr NumberKey kNumberKeys[] = {
+    {"storeWorkers", "HOKM_STORE_WORKERS", "--store-workers", &ServerConfig::storeWorkers, 1, 64},
+    {"storeTimeoutMs", "HOKM_STORE_TIMEOUT_MS", "--store-timeout-ms", &ServerConfig::storeTimeoutMs,
+     100, 600000},
+};
+
+std::string RangeError(const char* name, const NumberKey& key) {
+  return std::string(name) + " must be a whole number from " + std::to_string(key.min) + " to " +
+         std::to_string(key.max);
+}
+
 bool ParseSync(const std::string& text, SyncMode& out) {
   if (text == "normal")
     out = SyncMode::kNormal;
@@ -94,6 +113,16 @@ bool ApplyFileKey(const std::string& key, const json& value, ServerConfig& out, 
   for (const SecretKey& secret : kSecretKeys) {
     if (key == secret.name) return needText(out.secrets.*(secret.member));
   }
+  for (const NumberKey& number : kNumberKeys) {
+    if (key != number.file) continue;
+    if (!value.is_number_integer() || value.get<int64_t>() < number.min ||
+        value.get<int64_t>() > number.max) {
+      error = RangeError(("\"" + key + "\"").c_str(), number);
+      return false;
+    }
+    out.*(number.member) = static_cast<int>(value.get<int64_t>());
+    return true;
+  }
   if (key == "store") return sawStore = true, needText(out.storeUri);
   if (key == "bindAddress") return needText(out.bindAddress);
   if (key == "sync") {
@@ -140,6 +169,18 @@ bool ApplyEnvironment(const EnvLookup& env, ServerConfig& out, std::string& erro
       return false;
     }
   }
+  for (const NumberKey& number : kNumberKeys) {
+    auto text = env(number.env);
+    if (!text) continue;
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size() || value < number.min ||
+        value > number.max) {
+      error = RangeError(number.env, number);
+      return false;
+    }
+    out.*(number.member) = static_cast<int>(value);
+  }
   if (auto store = env("HOKM_STORE")) out.storeUri = *store;
   if (auto database = env("HOKM_DATABASE")) out.settings.databaseName = *database;
   if (auto bind = env("HOKM_BIND")) out.bindAddress = *bind;
@@ -159,6 +200,16 @@ bool ApplyCommandLine(const CommandLineOptions& cli, ServerConfig& out, std::str
       return false;
     }
     out.settings.serverPort = *cli.port;
+  }
+  const std::pair<const std::optional<int>&, const NumberKey&> numbers[] = {
+      {cli.storeWorkers, kNumberKeys[0]}, {cli.storeTimeoutMs, kNumberKeys[1]}};
+  for (const auto& [given, number] : numbers) {
+    if (!given) continue;
+    if (*given < number.min || *given > number.max) {
+      error = RangeError(number.cli, number);
+      return false;
+    }
+    out.*(number.member) = *given;
   }
   if (cli.storeUri) out.storeUri = *cli.storeUri;
   if (cli.databaseName) out.settings.databaseName = *cli.databaseName;
@@ -223,7 +274,9 @@ std::string DescribeForLog(const ServerConfig& config) {
   if (config.storeUri.rfind("sqlite:", 0) == 0) {
     line += config.sync == SyncMode::kFull ? " (sync full)" : " (sync normal)";
   } else {
-    line += ", database " + config.settings.databaseName;
+    line += ", database " + config.settings.databaseName + ", " +
+            std::to_string(config.storeWorkers) + " store workers, calls time out after " +
+            std::to_string(config.storeTimeoutMs) + " ms";
   }
   return line;
 }

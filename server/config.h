@@ -28,6 +28,9 @@ struct ServerConfig {
   std::string storeUri = kDefaultStoreUri;  // "sqlite:PATH" or a MongoDB connection string
   SyncMode sync = SyncMode::kNormal;        // SQLite durability: NORMAL or FULL
   std::string bindAddress;                  // empty: every IPv4 address
+  // MongoDB: worker threads (one client each) and the time-out of one store call.
+  int storeWorkers = 4;
+  int storeTimeoutMs = 5000;
   Secrets secrets;
 };
 
@@ -39,6 +42,8 @@ struct CommandLineOptions {
   std::optional<std::string> databaseName;
   std::optional<std::string> sync;
   std::optional<std::string> bindAddress;
+  std::optional<int> storeWorkers;
+  std::optional<int> storeTimeoutMs;
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;

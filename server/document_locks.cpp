@@ -38,6 +38,7 @@ bool DocumentLocks::Acquire::TakeFree() {
   for (; next_ < keys_.size(); ++next_) {
     auto [it, fresh] = locks_->entries_.try_emplace(keys_[next_]);
     if (!fresh) {
+      ++locks_->waits_;
       it->second.waiters.push_back(this);
       queued_ = true;
       return false;

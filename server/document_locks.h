@@ -77,6 +77,8 @@ class DocumentLocks {
   // Keys held or waited for (0 when every request has ended).
   size_t size() const { return entries_.size(); }
   bool IsHeld(const std::string& key) const { return entries_.contains(key); }
+  // How many times a request had to wait for a key another request held.
+  uint64_t waits() const { return waits_; }
 
  private:
   struct Entry {
@@ -86,6 +88,7 @@ class DocumentLocks {
 
   std::unordered_map<std::string, Entry> entries_;
   bool closed_ = false;
+  uint64_t waits_ = 0;
 };
 
 }  // namespace hokm::server

@@ -70,8 +70,11 @@ GameServer::~GameServer() {
 bool GameServer::Start(std::string& error) {
   store::StoreOptions options;
   options.sync = config_.sync;
+  options.workers = config_.storeWorkers;
+  options.timeout = std::chrono::milliseconds(config_.storeTimeoutMs);
   db_ = store::OpenStore(config_.storeUri, config_.settings.databaseName, options, &error);
   if (!db_) return false;
+  if (storeLayer_) db_ = storeLayer_(std::move(db_));
   if (auto seeded = SetGameInfoFirstTime(*db_, config_.settings.gameVersion); !seeded.ok()) {
     error = seeded.error;
     return false;

@@ -40,6 +40,10 @@ class GameServer final : public Outbox {
   // left signed in and binds the port. False, with the reason, when the store cannot be used.
   // A port that cannot be bound is logged and leaves the server running without serving.
   bool Start(std::string& error);
+  // Puts a layer around the store before Start opens it (tests: a store that answers late).
+  using StoreLayer =
+      std::function<std::unique_ptr<store::DocumentStore>(std::unique_ptr<store::DocumentStore>)>;
+  void LayerStore(StoreLayer layer) { storeLayer_ = std::move(layer); }
 
   // One frame: waits in the transport until the next frame or timer is due (at most
   // `maxWaitSeconds`), advances the scheduler and handles every event of the wait.
@@ -115,6 +119,7 @@ class GameServer final : public Outbox {
   std::unique_ptr<ProfileHandlers> profile_;
   std::unique_ptr<CoinHandlers> coins_;
   std::vector<std::function<void(int)>> disconnectHooks_;
+  StoreLayer storeLayer_;
   bool downServer_ = false;
   bool inFrame_ = false;
   bool batched_ = false;

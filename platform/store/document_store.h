@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,6 +34,12 @@ enum class SyncMode { kNormal, kFull };
 
 struct StoreOptions {
   SyncMode sync = SyncMode::kNormal;
+  // A networked store (MongoDB): how many worker threads (each with its own client) run the
+  // loop's calls, how many calls may wait for one, and how long one call may take, waiting
+  // included, before it fails.
+  int workers = 4;
+  size_t queueCapacity = 16384;
+  std::chrono::milliseconds timeout{5000};
   // Fields to index per collection, created when the store opens.
   std::map<std::string, std::vector<std::string>> indexes = StandardIndexes();
 

@@ -1,49 +1,38 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/store/document_store.h"
+#include "platform/store/mongo_session.h"
+#include "platform/store/store_workers.h"
 
-typedef struct _mongoc_client_t mongoc_client_t;
-typedef struct _mongoc_database_t mongoc_database_t;
-typedef struct _mongoc_collection_t mongoc_collection_t;
+typedef struct _mongoc_client_pool_t mongoc_client_pool_t;
 
 namespace hokm::store {
 
-// The MongoDB backend (any server that speaks the MongoDB wire protocol). Documents keep their
-// kinds as BSON types: int32, int64, bool, string, double, arrays and embedded documents.
-class MongoStore : public DocumentStore {
+// The MongoDB backend (any server that speaks the MongoDB wire protocol). Each call is a round
+// trip: routines on the loop have theirs run by a small pool of workers, each with its own
+// client from the driver's pool (StoreOptions::workers), so the loop never waits on the
+// network. The direct calls (start-up, tools, tests) run on the caller's thread over the
+// store's own client (the session it is). Every call gives up after StoreOptions::timeout, as a
+// failed call.
+class MongoStore final : public MongoSession {
  public:
-  // Connects, checks that the server answers, and creates the configured indexes.
+  // Connects, checks that the server answers, creates the configured indexes and starts the
+  // workers.
   static std::unique_ptr<MongoStore> Open(const std::string& uri, const std::string& database,
                                           const StoreOptions& options, std::string* error);
   ~MongoStore() override;
 
-  Result<std::int64_t> Count(std::string_view collection, const Filter& filter) override;
-  Status Insert(std::string_view collection, const Document& document) override;
-  Result<std::optional<Document>> FindFirst(std::string_view collection,
-                                            const Filter& filter) override;
-  Result<std::vector<Document>> FindAll(std::string_view collection, const Filter& filter) override;
-  Result<std::vector<Document>> FindSorted(std::string_view collection, const Filter& filter,
-                                           const SortOrder& sort, std::int64_t limit) override;
-  Result<bool> ReplaceFirst(std::string_view collection, const Filter& filter,
-                            const Document& document) override;
-  Result<std::int64_t> Remove(std::string_view collection, const Filter& filter) override;
-  Result<std::int64_t> SetFields(std::string_view collection, const Filter& filter,
-                                 const Document& fields) override;
+  bool AnswersInline() const override { return false; }
+  void Post(Work work) override { workers_->Post(std::move(work)); }
 
  private:
-  MongoStore(mongoc_client_t* client, mongoc_database_t* database);
-  std::string CreateIndexes(const StoreOptions& options);
-  mongoc_collection_t* CollectionOf(std::string_view name);
-  std::string Fail(std::string_view what, std::string_view collection, std::string message);
-  Result<std::vector<Document>> Find(std::string_view collection, const Filter& filter,
-                                     const SortOrder& sort, std::int64_t limit);
+  MongoStore(mongoc_client_t* client, const std::string& database)
+      : MongoSession(client, database) {}
 
-  mongoc_client_t* client_;
-  mongoc_database_t* database_;
-  std::map<std::string, mongoc_collection_t*, std::less<>> collections_;
+  mongoc_client_pool_t* pool_ = nullptr;
+  std::unique_ptr<StoreWorkers> workers_;
 };
 
 }  // namespace hokm::store

@@ -389,7 +389,9 @@ TEST_P(AccountTest, SignInAndDisconnectNeverLeaveAStrangerOnTheConnection) {
   EXPECT_EQ(StoredAccount(first.userId).coincount, 10);
 
   client.Disconnect();
-  ASSERT_TRUE(PumpUntil([&] { return server_->connections().size() == 0; }));
+  // The sign-out is the closed connection's last work in its line.
+  ASSERT_TRUE(PumpUntil(
+      [&] { return server_->connections().size() == 0 && server_->dispatcher().waiting() == 0; }));
   EXPECT_EQ(StoredAccount(second.userId).internalId, -1);
 }
 

@@ -90,9 +90,21 @@ TEST_F(ConfigTest, JsonFileAndMongoStore) {
   ASSERT_TRUE(Resolve(cli, config, error)) << error;
   EXPECT_EQ(config.storeUri, "mongodb://user:pw@db.example:27017");
   EXPECT_EQ(config.settings.databaseName, "live");
+  EXPECT_EQ(config.storeWorkers, 4);
+  EXPECT_EQ(config.storeTimeoutMs, 5000);
   const std::string line = DescribeForLog(config);
   EXPECT_EQ(line.find("pw"), std::string::npos) << line;
   EXPECT_NE(line.find("mongodb://***@db.example:27017"), std::string::npos) << line;
+
+  env_ = {{"HOKM_STORE_WORKERS", "8"}};
+  cli.storeTimeoutMs = 250;
+  ASSERT_TRUE(Resolve(cli, config, error)) << error;
+  EXPECT_EQ(config.storeWorkers, 8);
+  EXPECT_EQ(config.storeTimeoutMs, 250);
+  cli.storeTimeoutMs = 50;
+  EXPECT_FALSE(Resolve(cli, config, error));
+  EXPECT_NE(error.find("--store-timeout-ms"), std::string::npos) << error;
+  cli.storeTimeoutMs.reset();
 
   cli.storeUri = "sqlite:/tmp/x.db";  // the command line wins over the file's mongoURI
   ASSERT_TRUE(Resolve(cli, config, error)) << error;
@@ -111,6 +123,8 @@ TEST_F(ConfigTest, BadInputIsReportedClearly) {
       {"store = \"ftp://x\"\n", "sqlite:PATH"},
       {"serverPort = = 1\n", "line 1"},
       {"{\"serverPort\": }", "not a JSON object"},
+      {"storeWorkers = 0\n", "from 1 to 64"},
+      {"storeTimeoutMs = \"5s\"\n", "from 100 to 600000"},
   };
   for (const Case& c : cases) {
     CommandLineOptions cli;
@@ -127,6 +141,9 @@ TEST_F(ConfigTest, BadInputIsReportedClearly) {
   EXPECT_FALSE(Resolve(missing, config, error));
   env_ = {{"HOKM_PORT", "eleven"}};
   EXPECT_FALSE(Resolve({}, config, error));
+  env_ = {{"HOKM_STORE_WORKERS", "many"}};
+  EXPECT_FALSE(Resolve({}, config, error));
+  EXPECT_NE(error.find("HOKM_STORE_WORKERS"), std::string::npos) << error;
   env_ = {{"HOKM_STORE", "mongodb://127.0.0.1"}, {"HOKM_DATABASE", ""}};
   CommandLineOptions noDatabase;
   noDatabase.databaseName = "";
@@ -156,8 +173,9 @@ TEST_F(ConfigTest, CommandLineParsing) {
   EXPECT_FALSE(ParseCommandLine(2, help, exitCode));
   const std::string text = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(exitCode, 0);
-  for (const char* word : {"--config", "--port", "--store", "--database", "--sync",
-                           "HOKM_SHUTDOWN_PASSWORD", "HOKM_ADMIN_PASSWORD", "mongodb://"}) {
+  for (const char* word :
+       {"--config", "--port", "--store", "--database", "--sync", "--store-workers",
+        "--store-timeout-ms", "HOKM_SHUTDOWN_PASSWORD", "HOKM_ADMIN_PASSWORD", "mongodb://"}) {
     EXPECT_NE(text.find(word), std::string::npos) << word;
   }
 }

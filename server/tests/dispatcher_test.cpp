@@ -93,5 +93,68 @@ TEST_F(DispatcherTest, OnlyRequestsWithHandlersAndTheirOwnAccountAreServed) {
   EXPECT_EQ(dispatcher.waiting(), 0u);
 }
 
+// A connection's next request starts only once its previous one has ended; another
+// connection's request runs meanwhile.
+TEST_F(DispatcherTest, EachConnectionWaitsForItsOwnRequestOnly) {
+  Dispatcher& dispatcher = Make(/*held=*/true);
+  std::vector<std::string> ended;
+  dispatcher.Register(OPCODES::Get_Now, [&](Request& r) -> Routine {
+    co_await r.db().Count("x", store::Filter::All());
+    ended.push_back(std::to_string(r.connection()) + r.packet().Data);
+  });
+  dispatcher.Dispatch(Text(OPCODES::Get_Now, "a"), 1);
+  dispatcher.Dispatch(Text(OPCODES::Get_Now, "b"), 1);
+  dispatcher.Dispatch(Text(OPCODES::Get_Now, "c"), 2);
+  EXPECT_EQ(held_->held(), 2u);  // 1a and 2c; 1b waits in its line
+  AnswerOne();
+  EXPECT_EQ(ended, (std::vector<std::string>{"1a"}));
+  EXPECT_EQ(held_->held(), 2u);  // 2c and now 1b
+  AnswerOne();
+  AnswerOne();
+  EXPECT_EQ(ended, (std::vector<std::string>{"1a", "2c", "1b"}));
+  EXPECT_EQ(dispatcher.waiting(), 0u);
+  EXPECT_EQ(dispatcher.Stats(OPCODES::Get_Now).storeCalls, 3);
+}
+
+}  // namespace
+}  // namespace hokm::server
+
+namespace hokm::server {
+namespace {
+
+// Holds the keys until `release` is set, then ends (releasing them).
+Routine HoldKeys(DocumentLocks& locks, std::vector<std::string> keys, std::vector<int>& got,
+                 int name, const bool& release) {
+  DocumentLocks::Held held(locks);
+  co_await DocumentLocks::Acquire(locks, held, std::move(keys));
+  got.push_back(name);
+  while (!release) co_await NextFrame{};
+}
+
+TEST(DocumentLocksTest, KeysAreHandedOverInTurnAndAStoppedWaiterLeavesTheQueue) {
+  Scheduler scheduler;
+  DocumentLocks locks;
+  std::vector<int> got;
+  bool release1 = false, release2 = false, release3 = false, release4 = false;
+  scheduler.Start(HoldKeys(locks, {"b", "a"}, got, 1, release1));
+  scheduler.Start(HoldKeys(locks, {"c", "b"}, got, 2, release2));  // waits for b, holds nothing
+  scheduler.Start(HoldKeys(locks, {"c"}, got, 3, release3));       // c is still free
+  RoutineHandle fourth = scheduler.Start(HoldKeys(locks, {"a"}, got, 4, release4));
+  EXPECT_EQ(got, (std::vector<int>{1, 3}));
+  EXPECT_EQ(locks.waits(), 2u);
+  scheduler.Stop(fourth);  // gives up waiting for a
+  release1 = true;
+  scheduler.Advance(0.01);  // 1 ends: b goes to 2, which now waits for c
+  EXPECT_EQ(got, (std::vector<int>{1, 3}));
+  EXPECT_FALSE(locks.IsHeld("a"));
+  release3 = true;
+  scheduler.Advance(0.01);
+  EXPECT_EQ(got, (std::vector<int>{1, 3, 2}));
+  release2 = true;
+  scheduler.Advance(0.01);
+  scheduler.Advance(0.01);
+  EXPECT_EQ(locks.size(), 0u);
+}
+
 }  // namespace
 }  // namespace hokm::server

@@ -1,8 +1,11 @@
 #pragma once
-// A store for tests that answers like a networked one, but only when the test says so: every
-// call is held until AnswerOne runs the oldest against the real store underneath, on the test's
-// thread. Requests can then be made to overlap, and be seen to wait, in a chosen order.
+// A store for tests that answers like a networked one, but late: every call the loop posts is
+// held, and runs against the real store underneath (on the test's thread) when the test says so
+// (AnswerOne), or once its delay has passed (AnswerDue). Requests can then be made to overlap,
+// and be seen to wait, in a chosen order. Direct calls and batches go straight through.
+#include <chrono>
 #include <deque>
+#include <memory>
 
 #include "platform/store/document_store.h"
 
@@ -10,22 +13,31 @@ namespace hokm::server::testing {
 
 class HeldStore final : public store::DocumentStore {
  public:
-  explicit HeldStore(store::DocumentStore& real) : real_(real) {}
+  using Clock = std::chrono::steady_clock;
+  explicit HeldStore(store::DocumentStore& real, Clock::duration delay = {})
+      : real_(real), delay_(delay) {}
+  HeldStore(std::unique_ptr<store::DocumentStore> owned, Clock::duration delay)
+      : owned_(std::move(owned)), real_(*owned_), delay_(delay) {}
 
   bool AnswersInline() const override { return false; }
-  void Post(Work work) override { held_.push_back(std::move(work)); }
+  void Post(Work work) override { held_.push_back({Clock::now() + delay_, std::move(work)}); }
 
   // Runs the oldest held call; false when none is held.
   bool AnswerOne() {
     if (held_.empty()) return false;
-    Work work = std::move(held_.front());
+    Work work = std::move(held_.front().work);
     held_.pop_front();
     work(real_);
     return true;
   }
+  // Runs the held calls whose delay has passed, oldest first.
+  void AnswerDue() {
+    while (!held_.empty() && held_.front().due <= Clock::now()) AnswerOne();
+  }
   size_t held() const { return held_.size(); }
 
-  // Direct calls (the test's own) go straight through.
+  store::Status BeginBatch() override { return real_.BeginBatch(); }
+  store::Status CommitBatch() override { return real_.CommitBatch(); }
   store::Result<std::int64_t> Count(std::string_view c, const store::Filter& f) override {
     return real_.Count(c, f);
   }
@@ -58,8 +70,14 @@ class HeldStore final : public store::DocumentStore {
   }
 
  private:
+  struct Held {
+    Clock::time_point due;
+    Work work;
+  };
+  std::unique_ptr<store::DocumentStore> owned_;
   store::DocumentStore& real_;
-  std::deque<Work> held_;
+  Clock::duration delay_;
+  std::deque<Held> held_;
 };
 
 }  // namespace hokm::server::testing

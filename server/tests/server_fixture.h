@@ -57,12 +57,14 @@ class ServerTest : public ::testing::TestWithParam<Backend> {
     clients_.clear();
     server_.reset();
     server_ = std::make_unique<GameServer>(config_, [this] { return nowMs_; });
+    if (storeLayer_) server_->LayerStore(storeLayer_);
     std::string error;
     ASSERT_TRUE(server_->Start(error)) << error;
     ASSERT_TRUE(server_->listening());
   }
 
   void PumpOnce() {
+    if (onPump_) onPump_();
     server_->RunOnce(0);
     for (TestClient& client : clients_) client.Poll();
   }
@@ -153,6 +155,8 @@ class ServerTest : public ::testing::TestWithParam<Backend> {
 
   hokm::testing::TempDir dir_;
   ServerConfig config_;
+  GameServer::StoreLayer storeLayer_;  // put around the store by StartServer when set
+  std::function<void()> onPump_;       // run before every pump of the server
   int64_t nowMs_ = 1'766'400'000'000;  // a fixed day, moved by the free-coin tests
   std::unique_ptr<GameServer> server_;
   std::list<TestClient> clients_;

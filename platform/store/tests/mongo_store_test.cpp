@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 
 #include "platform/store/document_store.h"
 #include "testing/free_port.h"
 #include "testing/mongo_server.h"
+#include "tools/slow_proxy/slow_proxy.h"
 
 namespace hokm::store {
 namespace {
@@ -68,6 +70,52 @@ TEST(MongoStoreTest, AnUnreachableServerIsAnErrorAtOpen) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(OpenStore("mongodb://bad uri", "game", StoreOptions{}, &error), nullptr);
   EXPECT_FALSE(error.empty());
+}
+
+// Posts a count to the store's workers and waits for its answer.
+Result<std::int64_t> CountOnAWorker(DocumentStore& store) {
+  auto answer = std::make_shared<std::promise<Result<std::int64_t>>>();
+  auto future = answer->get_future();
+  store.Post([answer](DocumentStore& worker) {
+    answer->set_value(worker.Count("UserAccounts", Filter::All()));
+  });
+  return future.get();
+}
+
+// Calls posted by the loop run on the workers; one that takes longer than the time-out fails,
+// and so does one that waits that long for a worker; the store serves again once the database
+// answers in time.
+TEST(MongoStoreTest, WorkerCallsFailAfterTheTimeOutAndRecover) {
+  MongoServer& mongo = MongoServer::Shared();
+  if (mongo.state() == MongoServer::State::kUnavailable) GTEST_SKIP() << mongo.message();
+  ASSERT_EQ(mongo.state(), MongoServer::State::kRunning) << mongo.message();
+  const auto port =
+      static_cast<uint16_t>(std::stoi(mongo.uri().substr(mongo.uri().rfind(':') + 1)));
+  tools::SlowProxy proxy(port, std::chrono::microseconds(0));
+  ASSERT_TRUE(proxy.ok()) << proxy.error();
+  StoreOptions options;
+  options.workers = 1;
+  options.timeout = std::chrono::milliseconds(300);
+  std::string error;
+  auto store = OpenStore("mongodb://127.0.0.1:" + std::to_string(proxy.port()) + "/",
+                         "timeouts_" + std::to_string(getpid()), options, &error);
+  ASSERT_TRUE(store) << error;
+  EXPECT_FALSE(store->AnswersInline());
+  ASSERT_TRUE(CountOnAWorker(*store).ok());
+
+  proxy.SetDelay(std::chrono::milliseconds(400));
+  const auto start = std::chrono::steady_clock::now();
+  auto slow = std::async(std::launch::async, [&] { return CountOnAWorker(*store); });
+  auto queued = std::async(std::launch::async, [&] { return CountOnAWorker(*store); });
+  EXPECT_FALSE(slow.get().ok());
+  EXPECT_FALSE(queued.get().ok());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+  proxy.SetDelay(std::chrono::microseconds(0));
+  Result<std::int64_t> again;
+  for (int i = 0; i < 20 && !(again = CountOnAWorker(*store)).ok(); ++i) {
+  }
+  EXPECT_TRUE(again.ok()) << again.error;
 }
 
 }  // namespace
