@@ -226,9 +226,7 @@ void AddButtons(ui::Scene& scene, Tutorial* tutorial) {
 
 void BuildDemo(ui::Scene& scene) {
   RegisterDemoTexts();
-  auto* felt = scene.root().Make<ui::Image>("felt");
-  felt->anchors = ui::Anchors::Fill();
-  felt->color = {18, 92, 60, 255};
+  scene.background = ui::Color{18, 92, 60, 255};  // the felt
   AddTable(scene);
   AddForm(*AddHeader(scene), scene);
   AddNames(scene);

@@ -76,7 +76,7 @@ int RunDesktopClient(const DesktopOptions& options) {
     app.Frame();
     // Before the screen is shown again, read it back: a presented buffer may be gone.
     if (options.frames && frame + 1 == options.frames && !options.screenshot.empty()) {
-      window->BeginFrame(app.clearColor);
+      window->BeginFrame(app.ClearColor());
       ui::RenderScenes(window->context());
       if (!SaveWindow(window->renderer(), options.screenshot))
         std::fprintf(stderr, "hokm: screenshot not written: %s\n", SDL_GetError());

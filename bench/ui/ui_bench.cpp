@@ -1,21 +1,37 @@
-// Frames of the demo scene in a 720x1280 window with the software renderer, as the client
-// draws them: events, one frame-loop step (routines, updates, tweens), drawing, present.
-// Runs headless on SDL's dummy video driver (a plain memory framebuffer) unless another driver
-// is set in SDL_VIDEODRIVER.
+// Frame times of the UI layer as the client draws them (events, one frame-loop step with its
+// routines, updates and tweens, layout, drawing, present), headless on SDL's offscreen video
+// driver, with the software renderer and with the OpenGL ES 2 renderer (Mesa's EGL here):
+//   demo   the demo scene
+//   cards  52 card sprites fanned in four hands, every card moving and turning each frame,
+//          with 30 labels moving across the table
+//   list   a list of N rows (panel and two labels each) flung up and down without pause
+// each at 720x1280 and 1440x3120. Every frame ends by reading one pixel back, so a GPU frame
+// is counted until the GPU has finished it, not only until it was handed over.
+// Reported: frame-time percentiles (p50, p90, p99, max in ms) and fps at the median.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "frontend/desktop_client.h"
 #include "platform/runtime/frame_loop.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "platform/ui/scene.h"
+#include "platform/ui/scroll_list.h"
 #include "platform/ui/ui_app.h"
 #include "testing/temp_dir.h"
 
 namespace {
+using hokm::ui::Vec2;
 
-constexpr int kFrames = 300;
+constexpr int kWarmup = 30;
+constexpr int kFrames = 240;
 
 class StepClock final : public hokm::Clock {
  public:
@@ -23,42 +39,183 @@ class StepClock final : public hokm::Clock {
   double now = 0;
 };
 
-void BM_DemoSceneFrames(benchmark::State& state) {
+void BuildCards(hokm::ui::Scene& scene) {
+  scene.background = hokm::ui::Color{18, 92, 60, 255};
+  auto* world = scene.root().Make<hokm::ui::WorldLayer>();
+  world->camera.orthographicSize = 3.6f * world->camera.viewport.y / world->camera.viewport.x;
+  static const char* kRanks[] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
+  static const char* kSuits[] = {"♠", "♥", "♦", "♣"};
+  std::vector<hokm::ui::Node*> hands;
+  for (int seat = 0; seat < 4; ++seat) {
+    auto* hand = world->Make<hokm::ui::Node>("hand");
+    hand->rotation = seat * 90.0f;
+    hands.push_back(hand);
+    for (int i = 0; i < 13; ++i) {
+      auto* card = hand->Make<hokm::ui::Panel>("card", 0.1f);
+      card->size = {1.0f, 1.45f};
+      card->color = {252, 252, 248, 255};
+      auto* face = card->Make<hokm::ui::Label>("face", std::string(kRanks[i]) + kSuits[seat], 0.4f);
+      face->size = card->size;
+      face->color = seat % 3 ? hokm::ui::Color{200, 30, 40, 255} : hokm::ui::Color{20, 20, 20, 255};
+    }
+  }
+  std::vector<hokm::ui::Label*> labels;
+  for (int i = 0; i < 30; ++i) {
+    auto* label = scene.root().Make<hokm::ui::Label>(
+        "label", i % 2 ? "بازیکن " + std::to_string(i) : "Player " + std::to_string(i), 28);
+    label->size = {240, 44};
+    labels.push_back(label);
+  }
+  hokm::Scheduler::Instance().AddUpdate(
+      [hands, labels](double) {
+        const double t = hokm::Scheduler::Instance().time();
+        for (size_t seat = 0; seat < hands.size(); ++seat) {
+          const auto& cards = hands[seat]->children();
+          const float spread = 6 + 2 * static_cast<float>(std::sin(t * 2 + seat));
+          for (size_t i = 0; i < cards.size(); ++i) {
+            const float angle = (static_cast<float>(i) - 6) * spread;
+            const float rad = angle * 3.14159265f / 180;
+            cards[i]->rotation = -angle;
+            cards[i]->position = {3.2f * std::sin(rad), -2.2f + 3.2f * (std::cos(rad) - 1)};
+          }
+        }
+        for (size_t i = 0; i < labels.size(); ++i)
+          labels[i]->position = {360 + 250 * static_cast<float>(std::sin(t + i)),
+                                 100 + 40.0f * i + 20 * static_cast<float>(std::cos(t * 1.3 + i))};
+      },
+      scene.owner());
+}
+
+void BuildList(hokm::ui::Scene& scene, int rows) {
+  scene.background = hokm::ui::Color{18, 92, 60, 255};
+  auto* list = scene.root().Make<hokm::ui::ScrollList>("list", Vec2{680, 600});
+  list->anchors = hokm::ui::Anchors::Fill({.top = 40, .bottom = 40, .left = 20, .right = 20});
+  list->SetRows(
+      rows, 96,
+      [] {
+        auto row = std::make_unique<hokm::ui::Panel>("row", 14);
+        row->size = {660, 88};
+        row->color = {255, 255, 255, 40};
+        auto* name = row->Make<hokm::ui::Label>("name", "", 30);
+        name->size = {400, 88};
+        name->position = {-110, 0};
+        auto* score = row->Make<hokm::ui::Label>("score", "", 30);
+        score->size = {200, 88};
+        score->position = {210, 0};
+        return row;
+      },
+      [](hokm::ui::Node& row, int index) {
+        static_cast<hokm::ui::Label&>(*row.children()[0]).text =
+            (index % 2 ? "بازیکن شماره " : "Player ") + std::to_string(index);
+        static_cast<hokm::ui::Label&>(*row.children()[1]).text = std::to_string(index * 37 % 9001);
+      });
+  // Flung again the moment a glide ends, alternately down and up the list.
+  hokm::Scheduler::Instance().AddUpdate(
+      [list, down = true](double) mutable {
+        if (list->gliding()) return;
+        if (list->offset() >= list->ContentHeight() - list->size.y - 1) down = false;
+        if (list->offset() <= 1) down = true;
+        list->Fling(down ? 6000.0f : -6000.0f);
+      },
+      scene.owner());
+}
+
+enum Subject { kDemo, kCards, kList };
+
+void RunFrames(benchmark::State& state, const std::string& driver, Subject subject) {
   hokm::testing::TempDir data(true);
   hokm::ui::WindowOptions options;
-  options.software = true;
+  options.software = driver == "software";
+  if (!options.software) options.renderDriver = driver;
+  options.width = static_cast<int>(state.range(0));
+  options.height = static_cast<int>(state.range(1));
+  const int rows = static_cast<int>(state.range(2));
   std::string error;
   auto window = hokm::ui::Window::Open(options, &error);
-  if (!window) {
-    state.SkipWithError(error.c_str());
+  if (!window || (!options.software && window->rendererName() != driver)) {
+    state.SkipWithError((error.empty() ? "no " + driver + " renderer" : error).c_str());
     return;
   }
   hokm::StartClientServices();
+  auto& scenes = hokm::ui::SceneManager::Instance();
+  scenes.Register("Cards", BuildCards);
+  scenes.Register("List", [rows](hokm::ui::Scene& s) { BuildList(s, rows); });
   StepClock clock;
   hokm::ui::UiApp app(*window, hokm::Scheduler::Instance(), clock);
-  hokm::ui::SceneManager::Instance().LoadNow("Demo");
-  double seconds = 0;
+  scenes.LoadNow(subject == kDemo ? "Demo" : subject == kCards ? "Cards" : "List");
+  uint32_t pixel = 0;
+  const SDL_Rect one{0, 0, 1, 1};
+  auto frame = [&] {
+    clock.now += 1.0 / 60;  // game time as at 60 frames per second
+    app.Frame();
+    SDL_RenderReadPixels(window->renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+  };
+  for (int i = 0; i < kWarmup; ++i) frame();
+  std::vector<double> ms;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) {
-      clock.now += 1.0 / 60;  // game time as at 60 frames per second
-      app.Frame();
-    }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
   }
-  const double frames = static_cast<double>(state.iterations()) * kFrames;
-  state.counters["fps"] = frames / seconds;
-  state.counters["ms_per_frame"] = seconds * 1000 / frames;
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) {
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
+  };
+  state.counters["p50_ms"] = at(0.5);
+  state.counters["p90_ms"] = at(0.9);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["max_ms"] = ms.back();
+  state.counters["fps_p50"] = 1000 / at(0.5);
   state.SetLabel(window->rendererName() + " " + std::to_string(options.width) + "x" +
                  std::to_string(options.height));
   hokm::StopClientServices();
 }
-BENCHMARK(BM_DemoSceneFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void Sizes(benchmark::internal::Benchmark* b, std::vector<int> rows = {0}) {
+  for (int r : rows)
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1440, 3120}}) b->Args({w, h, r});
+  b->ArgNames({"w", "h", "rows"})
+      ->Iterations(kFrames)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+
+void ListSizes(benchmark::internal::Benchmark* b) {
+  Sizes(b, {100, 1000, 10000});
+}
+
+void BM_Demo_Software(benchmark::State& s) {
+  RunFrames(s, "software", kDemo);
+}
+void BM_Cards_Software(benchmark::State& s) {
+  RunFrames(s, "software", kCards);
+}
+void BM_List_Software(benchmark::State& s) {
+  RunFrames(s, "software", kList);
+}
+void BM_Demo_GLES(benchmark::State& s) {
+  RunFrames(s, "opengles2", kDemo);
+}
+void BM_Cards_GLES(benchmark::State& s) {
+  RunFrames(s, "opengles2", kCards);
+}
+void BM_List_GLES(benchmark::State& s) {
+  RunFrames(s, "opengles2", kList);
+}
+BENCHMARK(BM_Demo_Software)->Apply([](auto* b) { Sizes(b); });
+BENCHMARK(BM_Cards_Software)->Apply([](auto* b) { Sizes(b); });
+BENCHMARK(BM_List_Software)->Apply(ListSizes);
+BENCHMARK(BM_Demo_GLES)->Apply([](auto* b) { Sizes(b); });
+BENCHMARK(BM_Cards_GLES)->Apply([](auto* b) { Sizes(b); });
+BENCHMARK(BM_List_GLES)->Apply(ListSizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  // The offscreen driver runs without a display and offers EGL, so the OpenGL ES renderer runs
+  // on Mesa as well as the software one on a plain framebuffer.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

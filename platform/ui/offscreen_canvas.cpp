@@ -56,6 +56,7 @@ SDL_Surface* OffscreenCanvas::RenderScreenAt(double seconds, Color clear, Insets
     if (Scene* scene = scenes.active()) scene->root().Sweep();
     scenes.overlay().Sweep();
   }
+  if (Scene* scene = scenes.active(); scene && scene->background) clear = *scene->background;
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(renderer_);
   context_->BeginFrame();

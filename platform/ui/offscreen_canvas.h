@@ -27,7 +27,8 @@ class OffscreenCanvas {
   // since its start, then draws: the tree as it looks at that moment.
   SDL_Surface* RenderAt(Node& root, double seconds, Color clear);
   // The loaded scenes as a window of this canvas's size shows them: the viewport is fitted to
-  // the canvas, the scheduler run up to `seconds` of real time (as RenderAt), then drawn.
+  // the canvas, the scheduler run up to `seconds` of real time (as RenderAt), then drawn over
+  // the scene's background, or `clear` when it has none.
   SDL_Surface* RenderScreenAt(double seconds, Color clear, Insets safePixels = {});
   bool SavePng(const std::filesystem::path& file) const;
 

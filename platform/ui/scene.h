@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ class Scene {
   ~Scene();
 
   const std::string& name() const { return name_; }
+  // What the window is cleared to before the scene draws: a screen whose backdrop is one
+  // colour sets it here instead of covering the canvas with a rectangle, which would fill
+  // every pixel a second time (the largest cost of a frame on a phone-sized screen).
+  std::optional<Color> background;
   uint64_t owner() const { return owner_; }
   Node& root() { return *root_; }
 

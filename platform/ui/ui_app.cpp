@@ -24,6 +24,11 @@ std::vector<Node*> HitRoots() {
 UiApp::UiApp(Window& window, Scheduler& scheduler, const Clock& clock)
     : window_(window), loop_(scheduler, clock), router_(HitRoots) {}
 
+Color UiApp::ClearColor() const {
+  Scene* scene = SceneManager::Instance().active();
+  return scene && scene->background ? *scene->background : clearColor;
+}
+
 void UiApp::Frame() {
   Display& display = Display::Instance();
   loop_.SetTargetFrameRate(display.targetFrameRate);
@@ -36,7 +41,8 @@ void UiApp::Frame() {
   if (scenes.ApplyPending()) router_.Reset();
   if (Scene* scene = scenes.active()) scene->root().Sweep();
   scenes.overlay().Sweep();
-  window_.BeginFrame(clearColor);
+  window_.BeginFrame(ClearColor());
+  window_.context().BeginFrame();
   RenderScenes(window_.context());
   window_.EndFrame();
 }

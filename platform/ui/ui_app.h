@@ -20,6 +20,8 @@ class UiApp {
   bool quitRequested() const { return quit_; }
   FrameLoop& loop() { return loop_; }
   PointerRouter& router() { return router_; }
+  // The active scene's background, else `clearColor`.
+  Color ClearColor() const;
   Color clearColor{12, 40, 28, 255};
 
  private:

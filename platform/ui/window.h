@@ -14,6 +14,8 @@ struct WindowOptions {
   std::string title = "Hokm";
   int width = 720, height = 1280;  // window size in screen pixels (shrunk to fit the display)
   bool software = false;           // the software renderer (headless runs, benchmarks)
+  // SDL's name of the renderer to use ("opengles2", "opengl"); empty: SDL's first choice.
+  std::string renderDriver;
   bool vsync = false;
   // Parts of the screen under a notch or system bars, in window pixels. A desktop window has
   // none; a phone build reports its own, and tests set them to see a screen keep clear.
