@@ -1,0 +1,78 @@
+#include "engine/solver/double_dummy.h"
+
+#include <cassert>
+#include <utility>
+
+namespace hokm::solver {
+
+DoubleDummy::DoubleDummy(int tableBits) : table_(tableBits) {}
+
+void DoubleDummy::Prepare(const Position& p, SearchState& s) {
+  assert(CheckPosition(p).empty());
+  hakemTeam_ = TeamOfSeat(p.hakem);
+  for (int i = 0; i < kSeats; ++i) s.hands[i] = MapRanks(p.hands[i], p.variant, true);
+  s.trump = p.trump;
+  s.leader = p.leader;
+  s.size = 0;
+  s.table = 0;
+  // Replaying the cards on the table keeps one path for the trick-winner rule.
+  for (int i = 0; i < p.trickSize; ++i) {
+    int card = MapCard(p.trick[i], p.variant, true);
+    s.hands[s.ToMove()] |= Bit(card);
+    s.Play(card);
+  }
+}
+
+int DoubleDummy::Evaluate(const SearchState& s, const int tricks[2], int team) {
+  int other = 1 - team;
+  if (tricks[team] >= kTricksToWin) return HandPoints(tricks[other], hakemTeam_ == other);
+  if (tricks[other] >= kTricksToWin) return -HandPoints(tricks[team], hakemTeam_ == team);
+  goalTeam_ = team;
+  kind_ = kCount;
+  bool win = Race(s, kTricksToWin - tricks[team], kTricksToWin - tricks[other]);
+  int winner = win ? team : other, loser = 1 - winner;
+  int points = 1;
+  if (tricks[loser] == 0) {
+    // A kot: can the winners take every trick they still need, one after the other?
+    goalTeam_ = winner;
+    kind_ = winner == 0 ? kSweep0 : kSweep1;
+    if (Race(s, kTricksToWin - tricks[winner], 1)) points = HandPoints(0, hakemTeam_ == loser);
+  }
+  return win ? points : -points;
+}
+
+int DoubleDummy::Value(const Position& p, int team) {
+  SearchState s;
+  Prepare(p, s);
+  return Evaluate(s, p.tricks, team);
+}
+
+int DoubleDummy::MoveValues(const Position& p, MoveValue out[kRanks]) {
+  SearchState s;
+  Prepare(p, s);
+  int seat = p.ToMove(), team = TeamOfSeat(seat);
+  Mask legal = MapRanks(LegalCards(p), p.variant, true);
+  Mask live = s.Live();
+  int repValue[kSuits * kRanks];
+  Mask solved = 0;
+  int n = 0;
+  for (Mask m = legal; m; m &= m - 1) {
+    int card = Lowest(m);
+    int rep = RunBottom(s.hands[seat], live, card);
+    if (!(solved & Bit(rep))) {
+      SearchState c = s;
+      int tricks[2] = {p.tricks[0], p.tricks[1]};
+      int took = c.Play(rep);
+      if (took >= 0) ++tricks[took];
+      repValue[rep] = Evaluate(c, tricks, team);
+      solved |= Bit(rep);
+    }
+    out[n++] = {MapCard(card, p.variant, false), repValue[rep]};
+  }
+  // Back in plain card order for the caller.
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && out[j].card < out[j - 1].card; --j) std::swap(out[j], out[j - 1]);
+  return n;
+}
+
+}  // namespace hokm::solver

@@ -1,0 +1,140 @@
+#include "engine/solver/double_dummy.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/solver/tests/random_position.h"
+
+namespace hokm::solver::testing {
+namespace {
+
+constexpr Variant kVariants[] = {Variant::hokm, Variant::naras, Variant::saras,
+                                 Variant::taknaras};
+
+// The solver against the referee on many small endgames, every variant, every trick position,
+// and one solver for all of them so that its table is shared across deals and trumps.
+TEST(DoubleDummy, MatchesBruteForceOnSmallEndgames) {
+  std::mt19937_64 rng(7);
+  DoubleDummy solver(12);
+  struct Shape {
+    int left, tricks0, tricks1, suits;
+  };
+  const Shape kShapes[] = {{1, 6, 6, 4}, {2, 5, 6, 2}, {3, 6, 4, 3}, {4, 4, 5, 2},
+                           {4, 6, 3, 4}, {5, 4, 4, 3}, {5, 6, 2, 4}};
+  int positions = 0;
+  for (const Shape& sh : kShapes)
+    for (Variant v : kVariants)
+      for (int onTable = 0; onTable < 4; ++onTable)
+        for (int rep = 0; rep < 12; ++rep) {
+          Position p = RandomPosition(rng, sh.left, sh.tricks0, sh.tricks1, v, onTable, sh.suits);
+          ASSERT_EQ(CheckPosition(p), "");
+          BruteForce brute;
+          int expected = brute.Value(p);
+          ASSERT_EQ(solver.Value(p, 0), expected) << "left " << sh.left << " on table " << onTable;
+          ASSERT_EQ(solver.Value(p, 1), -expected);
+          ++positions;
+        }
+  EXPECT_GT(positions, 300);
+}
+
+// Kots only arise while the losers have no trick, so these endgames start from 6-0 and 0-6
+// (7 tricks to play) and check the 2 and 3 points against the referee.
+TEST(DoubleDummy, ScoresKotsAgainstBruteForce) {
+  std::mt19937_64 rng(11);
+  DoubleDummy solver(14);
+  struct Shape {
+    int left, tricks0, tricks1;
+  };
+  const Shape kShapes[] = {{7, 6, 0}, {7, 0, 6}};
+  int kots = 0;
+  for (const Shape& sh : kShapes)
+    for (int rep = 0; rep < 16; ++rep) {
+      Variant v = kVariants[rep % 4];
+      Position p = RandomPosition(rng, sh.left, sh.tricks0, sh.tricks1, v, rep % 3, 3);
+      BruteForce brute;
+      int expected = brute.Value(p);
+      ASSERT_EQ(solver.Value(p, 0), expected) << "rep " << rep;
+      ASSERT_EQ(solver.Value(p, 1), -expected);
+      kots += std::abs(expected) > 1;
+    }
+  EXPECT_GT(kots, 4);
+}
+
+// Each legal card's value is the referee's value of the position after it.
+TEST(DoubleDummy, MoveValuesMatchBruteForce) {
+  std::mt19937_64 rng(3);
+  DoubleDummy solver(12);
+  for (int rep = 0; rep < 120; ++rep) {
+    Variant v = kVariants[rep % 4];
+    Position p = RandomPosition(rng, 4 + rep % 2, 4, 13 - 4 - (4 + rep % 2), v, rep % 4, 3);
+    MoveValue moves[kRanks];
+    int n = solver.MoveValues(p, moves);
+    ASSERT_EQ(n, Count(LegalCards(p)));
+    int team = TeamOfSeat(p.ToMove());
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(LegalCards(p) & Bit(moves[i].card));
+      BruteForce brute;
+      int v0 = brute.Value(BruteForce::After(p, moves[i].card));
+      EXPECT_EQ(moves[i].value, team == 0 ? v0 : -v0) << "rep " << rep << " card " << moves[i].card;
+    }
+  }
+}
+
+// A kot is worth 3 against the hakem's team and 2 otherwise; the last trick decides it.
+TEST(DoubleDummy, KotAgainstTheHakemIsWorthThree) {
+  Position p;
+  p.variant = Variant::saras;
+  p.trump = kNoTrump;
+  p.tricks[0] = 6;
+  p.leader = 0;
+  // Seat 0 leads the ace of hearts: team 0 takes its seventh trick in a row.
+  p.hands[0] = Bit(CardId(0, 12)) | Bit(CardId(1, 0));
+  p.hands[1] = Bit(CardId(0, 3)) | Bit(CardId(1, 5));
+  p.hands[2] = Bit(CardId(0, 4)) | Bit(CardId(1, 6));
+  p.hands[3] = Bit(CardId(0, 5)) | Bit(CardId(1, 7));
+  // Pad to 7 tricks left so the counts are consistent: 6 + 0 taken, 7 to play.
+  for (int s = 0; s < 4; ++s)
+    for (int k = 0; Count(p.hands[s]) < 7; ++k) p.hands[s] |= Bit(CardId(2 + s / 2, (s % 2) * 6 + k));
+  ASSERT_EQ(CheckPosition(p), "");
+  DoubleDummy solver(10);
+  p.hakem = 1;
+  EXPECT_EQ(solver.Value(p, 0), 3);
+  p.hakem = 2;
+  EXPECT_EQ(solver.Value(p, 0), 2);
+  EXPECT_EQ(solver.Value(p, 1), -2);
+}
+
+TEST(DoubleDummy, StopsAtTheDeadline) {
+  std::mt19937_64 rng(5);
+  Position p = RandomPosition(rng, 13, 0, 0, Variant::hokm, 0);
+  DoubleDummy solver(12);
+  solver.SetDeadline(DoubleDummy::Clock::now());
+  solver.Value(p, 0);
+  EXPECT_TRUE(solver.Aborted());
+  solver.ResetAbort();
+  solver.ClearDeadline();
+  // A clean solve afterwards gives a real value (the aborted one left nothing in the table).
+  int v = solver.Value(p, 0);
+  EXPECT_FALSE(solver.Aborted());
+  EXPECT_NE(v, 0);
+}
+
+TEST(Position, RejectsImpossiblePositions) {
+  std::mt19937_64 rng(1);
+  Position good = RandomPosition(rng, 5, 4, 4, Variant::hokm, 2);
+  ASSERT_EQ(CheckPosition(good), "");
+  Position p = good;
+  p.hands[p.ToMove()] |= p.hands[(p.ToMove() + 1) % 4] & (~p.hands[(p.ToMove() + 1) % 4] + 1);
+  EXPECT_NE(CheckPosition(p), "");
+  p = good;
+  p.trump = kNoTrump;
+  EXPECT_NE(CheckPosition(p), "");
+  p = good;
+  p.tricks[0] = 7;
+  EXPECT_NE(CheckPosition(p), "");
+  p = good;
+  p.hands[0] &= p.hands[0] - 1;
+  EXPECT_NE(CheckPosition(p), "");
+}
+
+}  // namespace
+}  // namespace hokm::solver::testing

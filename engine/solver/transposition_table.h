@@ -1,0 +1,65 @@
+#pragma once
+// Results of searches at the start of a trick. A search's result rarely depends on every card:
+// below the cards that won a contested trick somewhere in its proof, only how many cards of
+// each suit each seat holds matters. So an entry keeps the seats' suit lengths, and per suit
+// the holders of just the top cards its proof relied on, from the highest down, in relative
+// rank (the cards already played are gone). Any later position with the same lengths and the
+// same holders of those top cards, whatever the deal and whatever was played before, reuses the
+// entry. The bounds are on one quantity per kind of search.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/solver/card_mask.h"
+
+namespace hokm::solver {
+
+// A position at the start of a trick as the table sees it.
+struct Shape {
+  uint64_t lengths = 0;  // a nibble per seat and suit
+  uint8_t meta = 0;      // leader, trump and kind of search
+  uint8_t live[kSuits] = {};
+  uint16_t plane0[kSuits] = {}, plane1[kSuits] = {};  // holders' seat bits, lowest card first
+};
+
+// `kind` 0..3; `trump` 0..3 or kNoTrump.
+Shape MakeShape(const Mask hands[kSeats], int leader, int trump, int kind);
+
+// The top `count` live cards of every suit, count given per suit.
+Mask TopCards(const Mask hands[kSeats], const uint8_t counts[kSuits]);
+
+class TranspositionTable {
+ public:
+  // 2^bits entries of 32 bytes.
+  explicit TranspositionTable(int bits);
+
+  static constexpr uint8_t kNoLead = 0xFF;
+  struct Bounds {
+    uint8_t lower = 0, upper = 0;
+    uint8_t lead = kNoLead;     // the lead that last settled a race here: suit * 16 + place
+    uint8_t tops[kSuits] = {};  // top cards per suit the bounds rely on
+  };
+  // The bounds of every entry that matches, combined; {0, tricksLeft} when none does.
+  Bounds Find(const Shape& shape, int tricksLeft) const;
+  // Narrows the entry that keeps the same top cards (`b.tops`), or stores a new one in place of
+  // the entry with the fewest tricks left. A lead other than kNoLead replaces the stored one.
+  void Narrow(const Shape& shape, int tricksLeft, const Bounds& b);
+  void Clear();
+
+ private:
+  struct Entry {
+    uint64_t lengths;
+    uint64_t pattern;  // per suit: 4 bits count, then the holders of the top cards
+    uint64_t pattern2;
+    uint8_t meta, lower, upper, lead, tricksLeft, used;
+  };
+  static constexpr int kWays = 8;
+  size_t Bucket(const Shape& shape) const;
+  static void Pattern(const Shape& shape, const uint8_t tops[kSuits], uint64_t& lo,
+                      uint64_t& hi);
+
+  std::vector<Entry> entries_;
+  size_t bucketMask_;
+};
+
+}  // namespace hokm::solver
