@@ -22,18 +22,38 @@ inline constexpr Mask kDeck = (Mask{1} << (kSuits * kRanks)) - 1;
 // Variants, numbered as the table numbers them.
 enum class Variant : int { hokm = 0, naras = 1, saras = 2, taknaras = 3, none = 4 };
 
-inline constexpr int CardId(int suit, int rank) { return suit * kRanks + rank; }
-inline constexpr int SuitOf(int card) { return card / kRanks; }
-inline constexpr int RankOf(int card) { return card % kRanks; }
-inline constexpr Mask Bit(int card) { return Mask{1} << card; }
-inline constexpr Mask SuitMask(int suit) { return kSuitBits << (suit * kRanks); }
-inline constexpr Mask SuitCards(Mask m, int suit) { return m & SuitMask(suit); }
-inline constexpr int Count(Mask m) { return std::popcount(m); }
-inline constexpr int Lowest(Mask m) { return std::countr_zero(m); }
-inline constexpr int Highest(Mask m) { return 63 - std::countl_zero(m); }
+inline constexpr int CardId(int suit, int rank) {
+  return suit * kRanks + rank;
+}
+inline constexpr int SuitOf(int card) {
+  return card / kRanks;
+}
+inline constexpr int RankOf(int card) {
+  return card % kRanks;
+}
+inline constexpr Mask Bit(int card) {
+  return Mask{1} << card;
+}
+inline constexpr Mask SuitMask(int suit) {
+  return kSuitBits << (suit * kRanks);
+}
+inline constexpr Mask SuitCards(Mask m, int suit) {
+  return m & SuitMask(suit);
+}
+inline constexpr int Count(Mask m) {
+  return std::popcount(m);
+}
+inline constexpr int Lowest(Mask m) {
+  return std::countr_zero(m);
+}
+inline constexpr int Highest(Mask m) {
+  return 63 - std::countl_zero(m);
+}
 
 // Teams: 0 is seats 0 and 2, 1 is seats 1 and 3.
-inline constexpr int TeamOfSeat(int seat) { return seat & 1; }
+inline constexpr int TeamOfSeat(int seat) {
+  return seat & 1;
+}
 
 // Effective rank of a plain card number under a variant, and back.
 constexpr int EffectiveRank(int number, Variant v) {

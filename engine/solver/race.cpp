@@ -25,8 +25,7 @@ void TopsOf(const SearchState& s, Mask relevant, uint8_t tops[kSuits]) {
   Mask live = s.Live();
   for (int suit = 0; suit < kSuits; ++suit) {
     Mask r = SuitCards(relevant, suit);
-    tops[suit] = r ? static_cast<uint8_t>(Count(SuitCards(live, suit) & ~(Bit(Lowest(r)) - 1)))
-                   : 0;
+    tops[suit] = r ? static_cast<uint8_t>(Count(SuitCards(live, suit) & ~(Bit(Lowest(r)) - 1))) : 0;
   }
 }
 
@@ -50,8 +49,7 @@ bool DoubleDummy::Race(const SearchState& s, int need, int allow, Mask& relevant
     if (TeamOfSeat(s.leader) == goalTeam_ ? quick >= need : quick >= allow)
       return TeamOfSeat(s.leader) == goalTeam_;
     // The other team's top trumps take their tricks whenever they are played.
-    if (kind_ == kCount && left - SureTrumpTricks(s, 1 - goalTeam_, relevant) < need)
-      return false;
+    if (kind_ == kCount && left - SureTrumpTricks(s, 1 - goalTeam_, relevant) < need) return false;
     shape = MakeShape(s.hands, s.leader, s.trump, kind_);
     TranspositionTable::Bounds b = table_.Find(shape, left);
     bool settled = true, answer = false;

@@ -96,13 +96,14 @@ TranspositionTable::Bounds TranspositionTable::Find(const Shape& shape, int tric
     if (e[i].lengths != shape.lengths || e[i].meta != shape.meta) continue;
     uint8_t tops[kSuits];
     for (int suit = 0; suit < kSuits; ++suit)
-      tops[suit] = static_cast<uint8_t>((suit < 2 ? e[i].pattern >> (30 * suit)
-                                                  : e[i].pattern2 >> (30 * (suit - 2))) & 15);
+      tops[suit] = static_cast<uint8_t>(
+          (suit < 2 ? e[i].pattern >> (30 * suit) : e[i].pattern2 >> (30 * (suit - 2))) & 15);
     uint64_t lo, hi;
     Pattern(shape, tops, lo, hi);
     if (lo != e[i].pattern || hi != e[i].pattern2) continue;
     if (e[i].lower > out.lower || e[i].upper < out.upper)
-      for (int suit = 0; suit < kSuits; ++suit) out.tops[suit] = std::max(out.tops[suit], tops[suit]);
+      for (int suit = 0; suit < kSuits; ++suit)
+        out.tops[suit] = std::max(out.tops[suit], tops[suit]);
     out.lower = std::max(out.lower, e[i].lower);
     out.upper = std::min(out.upper, e[i].upper);
     if (e[i].lead != kNoLead) out.lead = e[i].lead;
@@ -129,10 +130,19 @@ void TranspositionTable::Narrow(const Shape& shape, int tricksLeft, const Bounds
     }
     if (e[i].tricksLeft < victim->tricksLeft) victim = &e[i];
   }
-  *victim = {shape.lengths, lo, hi, shape.meta, b.lower, b.upper, b.lead,
-             static_cast<uint8_t>(tricksLeft), 1};
+  *victim = {shape.lengths,
+             lo,
+             hi,
+             shape.meta,
+             b.lower,
+             b.upper,
+             b.lead,
+             static_cast<uint8_t>(tricksLeft),
+             1};
 }
 
-void TranspositionTable::Clear() { std::fill(entries_.begin(), entries_.end(), Entry{}); }
+void TranspositionTable::Clear() {
+  std::fill(entries_.begin(), entries_.end(), Entry{});
+}
 
 }  // namespace hokm::solver

@@ -55,8 +55,7 @@ class TranspositionTable {
   };
   static constexpr int kWays = 8;
   size_t Bucket(const Shape& shape) const;
-  static void Pattern(const Shape& shape, const uint8_t tops[kSuits], uint64_t& lo,
-                      uint64_t& hi);
+  static void Pattern(const Shape& shape, const uint8_t tops[kSuits], uint64_t& lo, uint64_t& hi);
 
   std::vector<Entry> entries_;
   size_t bucketMask_;

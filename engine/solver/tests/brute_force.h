@@ -1,9 +1,9 @@
 #pragma once
 // A slow, obviously correct referee for the solver's tests: every legal card at every turn, no
 // pruning, no merging, the rules written out again from scratch in plain card numbers.
-#include <map>
+#include <algorithm>
 #include <random>
-#include <tuple>
+#include <unordered_map>
 
 #include "engine/solver/position.h"
 
@@ -22,14 +22,17 @@ class BruteForce {
   int Value(const Position& p) {
     if (p.tricks[0] >= 7) return Points(p, 0);
     if (p.tricks[1] >= 7) return -Points(p, 1);
-    auto key = std::make_tuple(p.hands[0], p.hands[1], p.hands[2], p.hands[3], p.leader,
-                               p.trickSize, p.trick[0], p.trick[1], p.trick[2],
-                               p.tricks[0] * 16 + p.tricks[1]);
+    // The hands and the trick identify the state: the tricks taken only add up what was played.
+    Key key{p.hands[0], p.hands[1], p.hands[2],
+            p.hands[3] | Mask(p.leader) << 52 | Mask(p.trickSize) << 54 | Mask(p.tricks[0]) << 56,
+            p.trick[0] | p.trick[1] << 6 | p.trick[2] << 12};
     if (auto it = memo_.find(key); it != memo_.end()) return it->second;
     int seat = p.ToMove();
     bool maximise = seat % 2 == 0;
+    // Nothing beats a kot for the side to move, so the search of this turn may stop there.
+    int kot = maximise ? (p.hakem % 2 == 1 ? 3 : 2) : -(p.hakem % 2 == 0 ? 3 : 2);
     int best = maximise ? -100 : 100;
-    for (int card = 0; card < 52; ++card)
+    for (int card = 0; card < 52 && best != kot; ++card)
       if (LegalCards(p) & Bit(card)) {
         int v = Value(After(p, card));
         best = maximise ? std::max(best, v) : std::min(best, v);
@@ -73,7 +76,19 @@ class BruteForce {
     if (p.tricks[loser] > 0) return 1;
     return p.hakem % 2 == loser ? 3 : 2;
   }
-  std::map<std::tuple<Mask, Mask, Mask, Mask, int, int, int, int, int, int>, int> memo_;
+  struct Key {
+    Mask a, b, c, d;
+    int trick;
+    bool operator==(const Key&) const = default;
+  };
+  struct Hash {
+    size_t operator()(const Key& k) const {
+      uint64_t h = k.a * 0x9E3779B97F4A7C15ull ^ k.b * 0xC2B2AE3D27D4EB4Full ^
+                   k.c * 0x165667B19E3779F9ull ^ k.d * 0x27D4EB2F165667C5ull ^ uint64_t(k.trick);
+      return h ^ (h >> 29);
+    }
+  };
+  std::unordered_map<Key, int, Hash> memo_;
 };
 
 }  // namespace hokm::solver::testing

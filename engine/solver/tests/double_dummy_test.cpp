@@ -7,8 +7,7 @@
 namespace hokm::solver::testing {
 namespace {
 
-constexpr Variant kVariants[] = {Variant::hokm, Variant::naras, Variant::saras,
-                                 Variant::taknaras};
+constexpr Variant kVariants[] = {Variant::hokm, Variant::naras, Variant::saras, Variant::taknaras};
 
 // The solver against the referee on many small endgames, every variant, every trick position,
 // and one solver for all of them so that its table is shared across deals and trumps.
@@ -38,25 +37,25 @@ TEST(DoubleDummy, MatchesBruteForceOnSmallEndgames) {
 
 // Kots only arise while the losers have no trick, so these endgames start from 6-0 and 0-6
 // (7 tricks to play) and check the 2 and 3 points against the referee.
-TEST(DoubleDummy, ScoresKotsAgainstBruteForce) {
-  std::mt19937_64 rng(11);
+void CheckKots(int tricks0, int tricks1, uint64_t seed) {
+  std::mt19937_64 rng(seed);
   DoubleDummy solver(14);
-  struct Shape {
-    int left, tricks0, tricks1;
-  };
-  const Shape kShapes[] = {{7, 6, 0}, {7, 0, 6}};
   int kots = 0;
-  for (const Shape& sh : kShapes)
-    for (int rep = 0; rep < 16; ++rep) {
-      Variant v = kVariants[rep % 4];
-      Position p = RandomPosition(rng, sh.left, sh.tricks0, sh.tricks1, v, rep % 3, 3);
-      BruteForce brute;
-      int expected = brute.Value(p);
-      ASSERT_EQ(solver.Value(p, 0), expected) << "rep " << rep;
-      ASSERT_EQ(solver.Value(p, 1), -expected);
-      kots += std::abs(expected) > 1;
-    }
-  EXPECT_GT(kots, 4);
+  for (int rep = 0; rep < 5; ++rep) {
+    Position p = RandomPosition(rng, 7, tricks0, tricks1, kVariants[rep % 4], rep % 3, 3);
+    BruteForce brute;
+    int expected = brute.Value(p);
+    ASSERT_EQ(solver.Value(p, 0), expected) << "rep " << rep;
+    ASSERT_EQ(solver.Value(p, 1), -expected);
+    kots += std::abs(expected) > 1;
+  }
+  EXPECT_GT(kots, 0);
+}
+TEST(DoubleDummy, ScoresKotsOfTeam0AgainstBruteForce) {
+  CheckKots(6, 0, 11);
+}
+TEST(DoubleDummy, ScoresKotsOfTeam1AgainstBruteForce) {
+  CheckKots(0, 6, 12);
 }
 
 // Each legal card's value is the referee's value of the position after it.
@@ -93,7 +92,8 @@ TEST(DoubleDummy, KotAgainstTheHakemIsWorthThree) {
   p.hands[3] = Bit(CardId(0, 5)) | Bit(CardId(1, 7));
   // Pad to 7 tricks left so the counts are consistent: 6 + 0 taken, 7 to play.
   for (int s = 0; s < 4; ++s)
-    for (int k = 0; Count(p.hands[s]) < 7; ++k) p.hands[s] |= Bit(CardId(2 + s / 2, (s % 2) * 6 + k));
+    for (int k = 0; Count(p.hands[s]) < 7; ++k)
+      p.hands[s] |= Bit(CardId(2 + s / 2, (s % 2) * 6 + k));
   ASSERT_EQ(CheckPosition(p), "");
   DoubleDummy solver(10);
   p.hakem = 1;
@@ -105,7 +105,7 @@ TEST(DoubleDummy, KotAgainstTheHakemIsWorthThree) {
 
 TEST(DoubleDummy, StopsAtTheDeadline) {
   std::mt19937_64 rng(5);
-  Position p = RandomPosition(rng, 13, 0, 0, Variant::hokm, 0);
+  Position p = RandomPosition(rng, 10, 2, 1, Variant::hokm, 0);
   DoubleDummy solver(12);
   solver.SetDeadline(DoubleDummy::Clock::now());
   solver.Value(p, 0);

@@ -11,8 +11,8 @@ namespace hokm::solver::testing {
 // A hand with `left` tricks to play, the given tricks already taken, and `onTable` random legal
 // cards already played to the trick. Cards come from `suits` suits only (at most 4) so that small
 // endgames still have voids and ruffs.
-inline Position RandomPosition(std::mt19937_64& rng, int left, int tricks0, int tricks1,
-                               Variant v, int onTable, int suits = 4) {
+inline Position RandomPosition(std::mt19937_64& rng, int left, int tricks0, int tricks1, Variant v,
+                               int onTable, int suits = 4) {
   Position p;
   p.variant = v;
   assert(left * kSeats <= suits * kRanks);

@@ -1,0 +1,93 @@
+#include "engine/solver/expert.h"
+
+#include <cassert>
+
+#include "engine/solver/plain_play.h"
+
+namespace hokm::solver {
+
+Expert::Expert(ExpertOptions options)
+    : options_(options), solver_(options.tableBits), rng_(options.seed) {}
+
+ExpertChoice Expert::ChooseCard(const SeatView& view) {
+  using Clock = DoubleDummy::Clock;
+  assert(CheckView(view).empty());
+  Clock::time_point start = Clock::now();
+  auto budget = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double, std::milli>(options_.budgetMs));
+  Clock::time_point deadline = start + budget;
+  ExpertChoice choice;
+  auto finish = [&](int card) {
+    choice.card = card;
+    choice.elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return choice;
+  };
+
+  Mask legal = LegalCards(view);
+  // One card, or cards that are all one run once the played ones are gone: nothing to decide.
+  Mask live = kDeck & ~view.played;
+  for (int i = 0; i < view.trickSize; ++i) live |= Bit(view.trick[i]);
+  Mask rankedLegal = MapRanks(legal, view.variant, true);
+  Mask rankedOwn = MapRanks(view.ownHand, view.variant, true);
+  Mask rankedLive = MapRanks(live, view.variant, true);
+  int firstRun = RunBottom(rankedOwn, rankedLive, Lowest(rankedLegal));
+  bool oneRun = true;
+  for (Mask m = rankedLegal; m; m &= m - 1)
+    if (RunBottom(rankedOwn, rankedLive, Lowest(m)) != firstRun) oneRun = false;
+  if (oneRun) {
+    choice.forced = true;
+    return finish(Lowest(legal));
+  }
+
+  DealSampler sampler(HiddenOf(view));
+  if (!sampler.Possible()) {
+    choice.fallback = true;
+    return finish(PlainPlay(view));
+  }
+
+  Position p;
+  p.variant = view.variant;
+  p.trump = view.trump;
+  p.leader = view.leader;
+  p.trickSize = view.trickSize;
+  for (int i = 0; i < view.trickSize; ++i) p.trick[i] = view.trick[i];
+  p.tricks[0] = view.tricks[0];
+  p.tricks[1] = view.tricks[1];
+  p.hakem = view.hakem;
+
+  int total[kSuits * kRanks] = {};
+  solver_.ResetAbort();
+  solver_.SetDeadline(deadline);
+  Clock::duration slowest{0};
+  while (choice.samples < options_.maxSamples) {
+    Clock::time_point before = Clock::now();
+    // Another deal is only worth starting if one like the slowest so far still fits.
+    if (choice.samples > 0 && before + slowest > deadline) break;
+    sampler.Draw(rng_, p.hands);
+    p.hands[view.seat] = view.ownHand;
+    MoveValue values[kRanks];
+    int n = solver_.MoveValues(p, values);
+    if (solver_.Aborted()) break;
+    for (int i = 0; i < n; ++i) total[values[i].card] += values[i].value;
+    ++choice.samples;
+    slowest = std::max(slowest, Clock::now() - before);
+  }
+  solver_.ClearDeadline();
+  solver_.ResetAbort();
+  if (choice.samples == 0) {
+    choice.fallback = true;
+    return finish(PlainPlay(view));
+  }
+  // The best total; among equals the lowest card by rank, which gives away the least.
+  int best = -1;
+  for (Mask m = legal; m; m &= m - 1) {
+    int c = Lowest(m);
+    if (best < 0 || total[c] > total[best] ||
+        (total[c] == total[best] &&
+         EffectiveRank(RankOf(c), view.variant) < EffectiveRank(RankOf(best), view.variant)))
+      best = c;
+  }
+  return finish(best);
+}
+
+}  // namespace hokm::solver

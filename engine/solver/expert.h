@@ -1,0 +1,43 @@
+#pragma once
+// The Expert's choice of card: perfect-information Monte Carlo. It deals the cards it cannot
+// see honestly (deal_sampler.h), solves every deal double-dummy for each of its legal cards, and
+// plays the card with the best average hand points. It sees only a SeatView, never another
+// seat's hand. Each decision has a time budget: it solves as many deals as fit, stops the solver
+// at the deadline, and when not even one deal could be solved it plays PlainPlay's card.
+#include <cstdint>
+
+#include "engine/solver/double_dummy.h"
+#include "engine/solver/rng.h"
+#include "engine/solver/seat_view.h"
+
+namespace hokm::solver {
+
+struct ExpertOptions {
+  double budgetMs = 200;  // per decision, wall time on one core
+  int maxSamples = 48;    // deals per decision at most
+  int tableBits = 18;     // the solver's table: 2^bits entries of 32 bytes
+  uint64_t seed = 1;
+};
+
+struct ExpertChoice {
+  int card = -1;          // plain card id, legal for the view
+  int samples = 0;        // deals solved
+  bool forced = false;    // every legal card does the same: nothing to solve
+  bool fallback = false;  // no deal was solved in time: PlainPlay chose
+  double elapsedMs = 0;
+};
+
+class Expert {
+ public:
+  explicit Expert(ExpertOptions options = {});
+  // Needs a view that passes CheckView; an impossible view (no deal fits it) gets PlainPlay.
+  ExpertChoice ChooseCard(const SeatView& view);
+  const ExpertOptions& Options() const { return options_; }
+
+ private:
+  ExpertOptions options_;
+  DoubleDummy solver_;
+  Rng rng_;
+};
+
+}  // namespace hokm::solver

@@ -1,0 +1,96 @@
+#include "engine/solver/expert.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/solver/tests/random_position.h"
+
+namespace hokm::solver::testing {
+namespace {
+
+// The seat's view of a position with every card known, as the table would show it.
+SeatView ViewOf(const Position& p, Mask played, const uint8_t voids[kSeats]) {
+  SeatView v;
+  v.seat = p.ToMove();
+  v.variant = p.variant;
+  v.trump = p.trump;
+  v.hakem = p.hakem;
+  v.ownHand = p.hands[v.seat];
+  v.leader = p.leader;
+  v.trickSize = p.trickSize;
+  for (int i = 0; i < p.trickSize; ++i) v.trick[i] = p.trick[i];
+  v.played = played;
+  for (int s = 0; s < kSeats; ++s) v.voids[s] = voids[s];
+  v.tricks[0] = p.tricks[0];
+  v.tricks[1] = p.tricks[1];
+  return v;
+}
+
+// Whole hands with four Experts on small budgets: every view is one a seat can have, every card
+// is legal, and the hand runs to its end.
+TEST(Expert, PlaysWholeHandsWithLegalCards) {
+  std::mt19937_64 rng(21);
+  ExpertOptions options;
+  options.budgetMs = 5;
+  options.maxSamples = 6;
+  options.tableBits = 14;
+  Expert expert(options);
+  const Variant kVariants[] = {Variant::hokm, Variant::naras, Variant::saras, Variant::taknaras};
+  for (int hand = 0; hand < 8; ++hand) {
+    Position p = RandomPosition(rng, 13, 0, 0, kVariants[hand % 4], 0);
+    Mask played = 0;
+    uint8_t voids[kSeats] = {};
+    while (p.tricks[0] < 7 && p.tricks[1] < 7) {
+      SeatView v = ViewOf(p, played, voids);
+      ASSERT_EQ(CheckView(v), "");
+      ExpertChoice c = expert.ChooseCard(v);
+      ASSERT_TRUE(LegalCards(p) & Bit(c.card)) << "hand " << hand;
+      if (p.trickSize > 0 && SuitOf(c.card) != SuitOf(p.trick[0]))
+        voids[p.ToMove()] |= 1 << SuitOf(p.trick[0]);
+      played |= Bit(c.card);
+      p = BruteForce::After(p, c.card);
+    }
+  }
+}
+
+// At 6-0 the master trump wins the seventh trick in a row, a kot, whatever the others hold; a
+// low heart or diamond can be beaten, and the hand is then won without the kot.
+TEST(Expert, CashesTheKot) {
+  SeatView v;
+  v.seat = 0;
+  v.leader = 0;
+  v.variant = Variant::hokm;
+  v.trump = 1;
+  v.hakem = 1;
+  v.tricks[0] = 6;
+  v.ownHand = Bit(CardId(1, 12));
+  for (int r = 0; r < 3; ++r) v.ownHand |= Bit(CardId(0, r)) | Bit(CardId(2, r));
+  // Played: all clubs and the spades two to queen; the king of spades and the hearts and
+  // diamonds above the four are out.
+  v.played = SuitMask(3) | (SuitMask(1) & ~Bit(CardId(1, 11)) & ~Bit(CardId(1, 12)));
+  ASSERT_EQ(CheckView(v), "");
+  Expert expert;
+  ExpertChoice c = expert.ChooseCard(v);
+  EXPECT_EQ(c.card, CardId(1, 12));
+  EXPECT_FALSE(c.fallback);
+  EXPECT_GT(c.samples, 0);
+}
+
+// No time at all still gives a legal card at once, from the plain rules.
+TEST(Expert, FallsBackWhenNoDealCanBeSolved) {
+  std::mt19937_64 rng(8);
+  ExpertOptions options;
+  options.budgetMs = 0;
+  Expert expert(options);
+  for (int rep = 0; rep < 20; ++rep) {
+    Position p = RandomPosition(rng, 13, 0, 0, Variant::hokm, rep % 4);
+    Mask played = 0;
+    for (int i = 0; i < p.trickSize; ++i) played |= Bit(p.trick[i]);
+    uint8_t voids[kSeats] = {};
+    ExpertChoice c = expert.ChooseCard(ViewOf(p, played, voids));
+    ASSERT_TRUE(LegalCards(p) & Bit(c.card));
+    EXPECT_TRUE(c.forced || c.fallback || c.samples > 0);
+  }
+}
+
+}  // namespace
+}  // namespace hokm::solver::testing
