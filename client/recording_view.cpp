@@ -25,7 +25,7 @@ bool RecordingView::Interactable(Control control) const {
 
 void RecordingView::ShowCatalogue(Catalogue kind, const std::vector<CatalogueItem>& items,
                                   int32_t selected) {
-  Shown_& shown = catalogues[kind];
+  CatalogueShown& shown = catalogues[kind];
   shown.items = items;
   shown.selected = selected;
   ++shown.times;

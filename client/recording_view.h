@@ -45,12 +45,12 @@ class RecordingView final : public CoreView {
   std::vector<std::string> messages;
   std::map<Picture, int32_t> avatars;
   int coinEffects = 0;
-  struct Shown_ {
+  struct CatalogueShown {
     std::vector<CatalogueItem> items;
     int32_t selected = 0;
     int times = 0;  // how often the rows were built
   };
-  std::map<Catalogue, Shown_> catalogues;
+  std::map<Catalogue, CatalogueShown> catalogues;
   std::vector<FriendRow> friendRows;
   std::vector<RequestBox> friendBoxes;
   std::vector<RequestBox> matchBoxes;

@@ -302,3 +302,21 @@ TEST(CoreCatalogueTest, ChangingACosmeticSendsTheWholeOwnedListAndUpdatesAtOnce)
 
 }  // namespace
 }  // namespace hokm::client
+
+namespace hokm::client {
+namespace {
+
+TEST(CoreInstanceTest, TheFirstHubIsTheLiveOneUntilItGoes) {
+  EXPECT_EQ(Core::Instance(), nullptr);
+  auto first = std::make_unique<testing::CoreRig>();
+  testing::CoreRig second;
+  EXPECT_EQ(Core::Instance(), first->core.get());
+  first.reset();
+  EXPECT_EQ(Core::Instance(), nullptr);
+  // The later hub keeps working on its own connection.
+  second.SignIn(testing::Account());
+  EXPECT_EQ(second.core->myid, "ABCDEFGHIJK");
+}
+
+}  // namespace
+}  // namespace hokm::client
