@@ -135,11 +135,14 @@ void Core::OnAuthentication(const User_Data& resp) {
     settings = protocol::Model_Settings{};
   }
 
-  if (!fromlast) coincount = resp.coincount;
+  // What the hub holds is newer than a cached record only once it holds an account at all: a
+  // player who went home before choosing a name still takes the balance from the record.
+  const bool keep = fromlast && accountProcessed_;
+  if (!keep) coincount = resp.coincount;
   ShowCoins();
-  if (!fromlast) avatarindx = resp.avatar;
+  if (!keep) avatarindx = resp.avatar;
   view_.ShowAvatar(Picture::kMainProfile, ShownAvatar(avatarindx));
-  if (!fromlast) avatars = resp.avatars;
+  if (!keep) avatars = resp.avatars;
   avatargheymats = ParseIntList(settings->avatargheymats, ',');
   fillAvatars();
   spinhours = settings->spinhours;
@@ -147,13 +150,13 @@ void Core::OnAuthentication(const User_Data& resp) {
   // The prizes are the settings' list, not one more copy of it for every return home.
   rewards = Split(settings->SpinPrizes, '_');
   ApplySettings(*settings);
-  if (!fromlast) {
+  if (!keep) {
     cards = Split(resp.cards, ',');
     currSelectedCard = resp.card;
   }
   cardgheymats = ParseIntList(settings->cardgheymats, ',');
   fillCards();
-  if (!fromlast) {
+  if (!keep) {
     cardsfront = Split(resp.cardsfront, ',');
     currSelectedCardFront = resp.cardfront;
   }

@@ -192,6 +192,16 @@ TEST(CoreSignInTest, ReturningHomeKeepsTheBalanceAndDoesNotStackThePrizes) {
   CoreRig fresh;
   fresh.core->Auth();  // nobody signed in: nothing happens
   EXPECT_FALSE(fresh.core->fromlast);
+
+  // Home again before a name was chosen: the first full account still brings its balance.
+  fresh.SignIn(NewPlayer());
+  fresh.core->Auth();
+  EXPECT_TRUE(fresh.view.Shown(Panel::kRegister));
+  fresh.view.inputs[Input::kRegisterName] = "Parvaneh";
+  fresh.core->Register();
+  fresh.Reply(OPCODES::Change_Dname_Succ, Account());
+  EXPECT_EQ(fresh.core->coincount, 1234567);
+  EXPECT_EQ(fresh.core->currSelectedCard, 2);
 }
 
 TEST(CoreSignInTest, ABlockedAccountIsToldAndTheApplicationQuitsFiveSecondsLater) {
