@@ -24,13 +24,16 @@ namespace {
 constexpr double kStepSeconds = 30;
 constexpr double kFrameSeconds = 1.0 / 40;
 
-// What the bot waits for. Each request adds one, each reply takes one off.
+// What the bot waits for. A request lost with the connection is asked again after the next
+// sign-in.
 struct Steps {
-  int outstanding = 0;
   bool failed = false;
   bool clockRead = false;
-  bool friendAsked = false;
   bool registering = false;
+  bool searching = false;
+  bool requesting = false;
+  bool friendDone = false;
+  int accepting = 0;
 };
 
 class Bot {
@@ -107,13 +110,17 @@ class Bot {
   }
 
   bool StepsDone() const {
-    return steps_.clockRead && steps_.outstanding == 0 && !steps_.registering &&
-           (options_.friendName.empty() || steps_.friendAsked);
+    return steps_.clockRead && !steps_.registering && steps_.accepting == 0 &&
+           (options_.friendName.empty() || steps_.friendDone);
   }
 
   void Listen() {
     client::ClientBehaviourScript& n = *net_;
     n.OnDeviceLogin.Add([this](const protocol::User_Data& account) { SignedIn(account); });
+    n.OnDisconnected.Add([this] {
+      steps_.registering = steps_.searching = steps_.requesting = false;
+      steps_.accepting = 0;  // the requests that are still stored come again at sign-in
+    });
     n.OnChangeDisplayname.Add([this](const protocol::User_Data&) {
       if (!steps_.registering) return;
       steps_.registering = false;
@@ -127,48 +134,47 @@ class Bot {
     });
     n.OnGetNow.Add([this](const protocol::ServerClock&) { steps_.clockRead = true; });
     n.OnSearchPlayer.Add([this](const protocol::User_Data& found) {
-      if (!searching_) return;
-      searching_ = false;
-      --steps_.outstanding;
+      if (!steps_.searching) return;
+      steps_.searching = false;
       if (found.userId.empty() || found.userId == core_->myUser.userId) {
         Log("no player named " + options_.friendName);
-        steps_.failed = true;
+        steps_.failed = steps_.friendDone = true;
         return;
       }
-      ++steps_.outstanding;
+      steps_.requesting = true;
       core_->FriendRequest(found.userId);
     });
-    n.OnFriendRequest.Add([this](const protocol::CallbackReturn&) { --steps_.outstanding; });
-    n.OnAcseptFriend.Add([this](const protocol::CallbackReturn&) { --steps_.outstanding; });
+    n.OnFriendRequest.Add([this](const protocol::CallbackReturn&) {
+      if (!steps_.requesting) return;
+      steps_.requesting = false;
+      steps_.friendDone = true;
+    });
+    n.OnAcseptFriend.Add([this](const protocol::CallbackReturn&) {
+      if (steps_.accepting > 0) --steps_.accepting;
+    });
     n.OnMessage.Add([this](const protocol::Model_Message& message) {
       if (message.messageType != protocol::messageType::FriendRequest) return;
-      ++steps_.outstanding;
+      ++steps_.accepting;
       core_->AcseptReq(message.desc);
     });
   }
 
   void SignedIn(const protocol::User_Data& account) {
-    if (!clockAsked_) {
-      // Through the hub, so that its own clock request at sign-in keeps its answer.
-      clockAsked_ = true;
-      core_->showSpin();
-    }
-    if (account.displayName.empty()) {
-      if (options_.name.empty() || steps_.registering) return;
-      steps_.registering = true;
-      view_.inputs[Input::kRegisterName] = options_.name;
-      core_->Register();
-      return;
-    }
-    AfterAccount();
+    // Through the hub, so that its own clock request at sign-in keeps its answer.
+    if (!steps_.clockRead) core_->showSpin();
+    if (!account.displayName.empty()) return AfterAccount();
+    if (options_.name.empty() || steps_.registering) return;
+    steps_.registering = true;
+    view_.inputs[Input::kRegisterName] = options_.name;
+    core_->Register();
   }
 
-  // The account has a name: ask the named player for friendship, once per run.
+  // The account has a name: ask the named player for friendship until it is answered.
   void AfterAccount() {
-    if (options_.friendName.empty() || steps_.friendAsked) return;
-    steps_.friendAsked = true;
-    searching_ = true;
-    ++steps_.outstanding;
+    if (options_.friendName.empty() || steps_.friendDone || steps_.searching || steps_.requesting) {
+      return;
+    }
+    steps_.searching = true;
     core_->SearchPlayerByDisplayname(options_.friendName);
   }
 
@@ -181,8 +187,6 @@ class Bot {
   std::unique_ptr<client::ClientBehaviourScript> net_;
   std::unique_ptr<Core> core_;
   Steps steps_;
-  bool searching_ = false;
-  bool clockAsked_ = false;
 };
 
 }  // namespace
