@@ -25,7 +25,9 @@
 #include "platform/ui/radial_fill.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/strings.h"
+#include "platform/ui/theme.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/tween.h"
 
 namespace hokm {
 namespace {
@@ -65,7 +67,7 @@ ui::Label* Text(ui::Node& parent, const std::string& key, float fontSize) {
 }
 
 ui::Button* Action(ui::Node& row, const std::string& key, std::function<void()> action) {
-  auto* button = row.Make<ui::Button>("button", "", Vec2{210, 76}, 30);
+  auto* button = row.Make<ui::Button>("button");  // the theme's size and type
   button->label()->SetKey(key);
   button->onClick = [action = std::move(action)](const ui::PointerEvent&) {
     if (SoundManager* sound = SoundManager::Instance()) sound->StartButtonSound();
@@ -111,8 +113,14 @@ void AddTable(ui::Scene& scene) {
   loose->onDrag = [loose, cam](const ui::PointerEvent& e) {
     loose->position = cam->ScreenToWorld(e.position);
   };
-  loose->onEndDrag = [](const ui::PointerEvent&) {
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlayPlaceSound();
+  // Let go, it straightens up with a little overshoot and a knock.
+  loose->onEndDrag = [loose](const ui::PointerEvent&) {
+    ui::tween::Sequence()
+        .Then([loose](auto o) { return ui::tween::Rotate(*loose, 0, 0.35, o); }, ui::Ease::kOutBack)
+        .Call([] {
+          if (SoundManager* sound = SoundManager::Instance()) sound->PlayPlaceSound();
+        })
+        .Play(loose->Owner());
   };
   Scheduler::Instance().AddUpdate(
       [trick, hand, loose, cam, placed = false](double dt) mutable {
@@ -133,8 +141,25 @@ ui::Column* AddHeader(ui::Scene& scene) {
   auto* header = scene.root().Make<ui::Column>("header");
   header->anchors = {Anchor::kCenter, Anchor::kStart, {.top = 12}, true};
   header->spacing = 4;
-  Text(*header, "demo.title", 60);
-  Text(*header, "demo.league", 34);
+  const ui::Theme& theme = ui::Theme::Instance();
+  ui::Label* title = Text(*header, "demo.title", theme.titleSize);
+  // The title pops in: grows past its size and settles, then warms from white to gold.
+  title->scale = {0.6f, 0.6f};
+  title->color = {255, 255, 255, 255};
+  ui::tween::Sequence()
+      .Then(
+          [title](auto o) {
+            return ui::tween::Scale(*title, {1, 1}, 0.5, o);
+          },
+          ui::Ease::kOutBack)
+      .Wait(0.2)
+      .Then(
+          [title](auto o) {
+            return ui::tween::Tint(*title, {255, 226, 150, 255}, 0.6, o);
+          },
+          ui::Ease::kInOutSine)
+      .Play(scene.owner());
+  Text(*header, "demo.league", theme.bodySize);
   Text(*header, "demo.version", 30);
   auto* suits = header->Make<ui::Label>("suits", "Hokm ♠ ♥ ♦ ♣ حکم [۱۰] · (50%)", 30);
   suits->size = {680, 46};
@@ -160,7 +185,7 @@ void AddForm(ui::Node& header, ui::Scene& scene) {
   };
   auto* ring = form->Make<ui::RadialFill>("countdown");
   ring->size = {100, 100};
-  ring->color = {240, 190, 60, 255};
+  ring->color = ui::Theme::Instance().accent;
   auto* seconds = ring->Make<ui::Label>("seconds", "10", 40);
   seconds->size = ring->size;
   Scheduler::Instance().AddUpdate(
@@ -226,7 +251,7 @@ void AddButtons(ui::Scene& scene, Tutorial* tutorial) {
 
 void BuildDemo(ui::Scene& scene) {
   RegisterDemoTexts();
-  scene.background = ui::Color{18, 92, 60, 255};  // the felt
+  scene.background = ui::Theme::Instance().felt;
   AddTable(scene);
   AddForm(*AddHeader(scene), scene);
   AddNames(scene);

@@ -1,6 +1,7 @@
 #include "frontend/msg_box.h"
 
 #include "frontend/sound_manager.h"
+#include "platform/ui/theme.h"
 
 namespace hokm {
 MsgBox::MsgBox(ui::Scene& scene, bool isRealtime)
@@ -9,21 +10,23 @@ MsgBox::MsgBox(ui::Scene& scene, bool isRealtime)
   // The box's origin is the canvas centre on every window shape; the panel slides from there.
   root_->anchors = ui::Anchors::Fill();
   root_->active = false;
+  const ui::Theme& theme = ui::Theme::Instance();
   auto* dim = root_->Make<ui::Image>("background");
   dim->anchors = ui::Anchors::Fill();
-  dim->color = {0, 0, 0, 255};
+  dim->color = theme.dim;
   dim->raycastTarget = true;  // the box is modal: nothing behind it takes taps
-  auto* panel = root_->Make<ui::Panel>("panel", 28);
+  auto* panel = root_->Make<ui::Panel>("panel", theme.panelRadius);
   panel->size = {600, 380};
-  panel->color = {250, 246, 236, 255};
+  panel->color = theme.panel;
   panel->raycastTarget = true;
-  txtmatn = panel->Make<ui::Label>("txtmatn", "", 34);
+  txtmatn = panel->Make<ui::Label>("txtmatn", "", theme.bodySize);
   txtmatn->size = {540, 220};
   txtmatn->position = {0, -50};
   txtmatn->wrap = true;
+  txtmatn->overflow = ui::Overflow::kShrink;          // a long message still fits the box
   txtmatn->direction = ui::TextDirection::kLanguage;  // the caller's text, in the language
-  txtmatn->color = {30, 30, 30, 255};
-  auto* ok = panel->Make<ui::Button>("ok", "", ui::Vec2{220, 80});
+  txtmatn->color = theme.panelText;
+  auto* ok = panel->Make<ui::Button>("ok", "", ui::Vec2{220, 80}, theme.bodySize);
   ok->label()->SetKey("common.ok");
   ok->position = {0, 120};
   ok->onClick = [this](const ui::PointerEvent&) {

@@ -1,14 +1,19 @@
 #include "platform/ui/button.h"
 
+#include "platform/ui/theme.h"
+
 namespace hokm::ui {
 
 Button::Button(std::string name, std::string text, Vec2 size, float fontSize)
-    : Panel(std::move(name), 18) {
-  this->size = size;
+    : Panel(std::move(name), Theme::Instance().buttonRadius) {
+  const Theme& theme = Theme::Instance();
+  this->size = size.x > 0 ? size : theme.buttonSize;
   raycastTarget = true;
-  color = {52, 120, 86, 255};
-  label_ = Make<Label>("label", std::move(text), fontSize);
-  label_->size = size;
+  color = theme.button;
+  label_ = Make<Label>("label", std::move(text), fontSize > 0 ? fontSize : theme.buttonTextSize);
+  label_->size = this->size;
+  label_->color = theme.buttonText;
+  label_->overflow = Overflow::kShrink;
   onPointerDown = [this](const PointerEvent&) { scale = {0.96f, 0.96f}; };
   onPointerUp = [this](const PointerEvent&) { scale = {1, 1}; };
 }

@@ -7,6 +7,7 @@
 #include "platform/runtime/scheduler.h"
 #include "platform/ui/language.h"
 #include "platform/ui/text_renderer.h"
+#include "platform/ui/theme.h"
 #include "platform/ui/utf8.h"
 
 namespace hokm::ui {
@@ -28,10 +29,11 @@ float TextWidth(const Label& label, const std::string& utf8) {
 }
 }  // namespace
 
-InputField::InputField(std::string name, Vec2 size, float fontSize) : Panel(std::move(name), 12) {
+InputField::InputField(std::string name, Vec2 size, float fontSize)
+    : Panel(std::move(name), Theme::Instance().fieldRadius) {
   this->size = size;
   raycastTarget = true;
-  color = {250, 250, 250, 255};
+  color = Theme::Instance().field;
   label_ = Make<Label>("text", "", fontSize);
   label_->size = {size.x - 2 * kInset, size.y};
   label_->align = TextAlign::kStart;
@@ -111,7 +113,7 @@ void InputField::Refresh() {
   lastEdit_ = Scheduler::Instance().realtime();
   const bool empty = text_.empty() && composition_.empty();
   label_->text = empty ? (focused() ? "" : placeholder) : text_ + composition_;
-  label_->color = empty ? Color{140, 140, 140, 255} : Color{30, 30, 30, 255};
+  label_->color = empty ? Theme::Instance().placeholder : Theme::Instance().fieldText;
 }
 
 float InputField::CaretX() const {

@@ -78,7 +78,7 @@ void RenderContext::Release(SDL_Texture* texture) {
 }
 
 void RenderContext::DrawTexture(SDL_Texture* texture, const Affine& world, LocalRect rect,
-                                Color color, float alpha) {
+                                Color color, float alpha, const SDL_Rect* source) {
   if (!texture || rect.w == 0 || rect.h == 0) return;
   const bool yUp = world.Determinant() < 0;
   const Vec2 topLeft = yUp ? Vec2{rect.x, rect.y + rect.h} : Vec2{rect.x, rect.y};
@@ -95,20 +95,21 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const Affine& world, Local
   if (std::fabs(angle) < 0.01) {
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    if (source) tw = source->w, th = source->h;
     if (std::fabs(w - tw) < 1 && std::fabs(h - th) < 1) {
       // Made at the size it is shown (text, panels): copied pixel for pixel, never resampled
       // half a pixel off, which is what blurs small letters.
       const SDL_Rect exact{static_cast<int>(std::lround(dst.x)),
                            static_cast<int>(std::lround(dst.y)), tw, th};
-      SDL_RenderCopy(renderer_, texture, nullptr, &exact);
+      SDL_RenderCopy(renderer_, texture, source, &exact);
       return;
     }
-    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    SDL_RenderCopyF(renderer_, texture, source, &dst);
     return;
   }
   const uint8_t a8 = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * color.a);
-  if (turned_ && turned_->Draw(texture, centre, w, h, angle, color, a8)) return;
-  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+  if (!source && turned_ && turned_->Draw(texture, centre, w, h, angle, color, a8)) return;
+  SDL_RenderCopyExF(renderer_, texture, source, &dst, angle, nullptr, SDL_FLIP_NONE);
 }
 
 void RenderContext::DrawRect(const Affine& world, LocalRect rect, Color color, float alpha) {

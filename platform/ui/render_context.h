@@ -34,10 +34,11 @@ class RenderContext {
   void SetCacheBudget(size_t bytes);
   size_t CachedBytes() const { return texts_.bytes() + rounded_.bytes(); }
 
-  // Draws `texture` over `rect` of a node whose world transform is `world`. In a y-up space
-  // (a camera layer) the texture's top is the rectangle's upper edge there too.
+  // Draws `texture` (or the part `source` of it) over `rect` of a node whose world transform
+  // is `world`. In a y-up space (a camera layer) the texture's top is the rectangle's upper
+  // edge there too.
   void DrawTexture(SDL_Texture* texture, const Affine& world, LocalRect rect, Color color,
-                   float alpha);
+                   float alpha, const SDL_Rect* source = nullptr);
   void DrawRect(const Affine& world, LocalRect rect, Color color, float alpha);
   void DrawRoundedRect(const Affine& world, LocalRect rect, float radius, Color color, float alpha);
   // A filled triangle list in local units.

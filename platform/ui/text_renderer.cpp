@@ -5,6 +5,7 @@
 
 #include "platform/runtime/log.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/theme.h"
 
 namespace hokm::ui {
 namespace {
@@ -19,7 +20,7 @@ std::unique_ptr<TextRenderer> StartRenderer() {
     return nullptr;
   }
   std::vector<std::filesystem::path> files;
-  for (const auto& name : kFontChainFiles) {
+  for (const auto& name : Theme::Instance().fonts) {
     if (auto file = Resources::Instance().FindFont(name)) {
       files.push_back(*file);
     } else if (files.size() < 2) {

@@ -1,11 +1,17 @@
 #include "platform/ui/tween.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/runtime/random.h"
 #include "platform/runtime/scheduler.h"
 
 namespace hokm::ui {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+constexpr float kBack = 1.70158f;  // the usual overshoot: about 10 %
+}  // namespace
 
 float ApplyEase(Ease ease, float t) {
   if (t <= 0) return 0;
@@ -20,6 +26,24 @@ float ApplyEase(Ease ease, float t) {
     case Ease::kInOutExpo:
       return t < 0.5f ? 0.5f * std::pow(2.0f, 20 * t - 10)
                       : 1 - 0.5f * std::pow(2.0f, -20 * t + 10);
+    case Ease::kInQuad:
+      return t * t;
+    case Ease::kOutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::kInOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::kInSine:
+      return 1 - std::cos(t * kPi / 2);
+    case Ease::kOutSine:
+      return std::sin(t * kPi / 2);
+    case Ease::kInOutSine:
+      return (1 - std::cos(t * kPi)) / 2;
+    case Ease::kInBack:
+      return t * t * ((kBack + 1) * t - kBack);
+    case Ease::kOutBack: {
+      const float u = t - 1;
+      return 1 + u * u * ((kBack + 1) * u + kBack);
+    }
   }
   return t;
 }
@@ -129,6 +153,23 @@ TweenHandle Fade(Node& node, float to, double duration, TweenOptions options) {
   return To(node, &Node::alpha, to, duration, std::move(options));
 }
 
+TweenHandle Rotate(Node& node, float to, double duration, TweenOptions options) {
+  return To(node, &Node::rotation, to, duration, std::move(options));
+}
+
+TweenHandle Tint(Node& node, Color to, double duration, TweenOptions options) {
+  auto from = std::make_shared<Color>();
+  Node* n = &node;
+  return Start(
+      n, duration, std::move(options), [n, from] { *from = n->color; },
+      [n, from, to](float t) {
+        auto mix = [t](uint8_t a, uint8_t b) {
+          return static_cast<uint8_t>(std::clamp(a + (b - a) * t + 0.5f, 0.0f, 255.0f));
+        };
+        n->color = {mix(from->r, to.r), mix(from->g, to.g), mix(from->b, to.b), mix(from->a, to.a)};
+      });
+}
+
 TweenHandle PunchPosition(Node& node, Vec2 punch, double duration, int vibrato,
                           TweenOptions options) {
   return Punch(node, &Node::position, punch, duration, vibrato, std::move(options));
@@ -166,6 +207,79 @@ TweenHandle Shake(Node& node, float strength, double duration, int vibrato, Twee
 TweenHandle Value(Node* node, std::function<void(float)> apply, double duration,
                   TweenOptions options) {
   return Start(node, duration, std::move(options), nullptr, std::move(apply));
+}
+
+Sequence& Sequence::Then(Step start, Ease ease) {
+  items_.push_back({std::move(start), ease, nullptr});
+  return *this;
+}
+
+Sequence& Sequence::Wait(double seconds) {
+  items_.push_back({[seconds](TweenOptions o) {
+                      return Value(
+                          nullptr, [](float) {}, seconds, std::move(o));
+                    },
+                    Ease::kLinear, nullptr});
+  return *this;
+}
+
+Sequence& Sequence::Call(std::function<void()> fn) {
+  items_.push_back({nullptr, Ease::kLinear, std::move(fn)});
+  return *this;
+}
+
+TweenHandle Sequence::Play(uint64_t owner, bool unscaled) {
+  struct Run {
+    std::vector<Item> items;
+    size_t next = 0;
+    TweenHandle current;
+    std::shared_ptr<bool> done = std::make_shared<bool>(false);
+    uint64_t owner = 0, watch = 0;
+    bool unscaled = false;
+  };
+  auto run = std::make_shared<Run>();
+  run->items = items_;
+  run->owner = owner;
+  run->unscaled = unscaled;
+  auto finish = [](Run& r) {
+    *r.done = true;
+    r.current.Kill();
+    Scheduler::Instance().RemoveUpdate(r.watch);
+  };
+  // Each step hands over to the next when it completes; calls run on the spot. The chain is
+  // owned by the watch below; steps hold it weakly, so a stopped owner frees it all.
+  auto advance = std::make_shared<std::function<void()>>();
+  std::weak_ptr<std::function<void()>> weakAdvance = advance;
+  *advance = [run, weakAdvance, finish] {
+    const auto self = weakAdvance.lock();  // alive to the end of this call, even if finished
+    if (!self) return;
+    while (!*run->done && run->next < run->items.size()) {
+      Item& item = run->items[run->next++];
+      if (item.call) {
+        item.call();
+        continue;
+      }
+      TweenOptions o;
+      o.ease = item.ease;
+      o.owner = run->owner;
+      o.unscaled = run->unscaled;
+      o.onComplete = [weak = weakAdvance] {
+        if (auto next = weak.lock()) (*next)();
+      };
+      run->current = item.start(std::move(o));
+      if (run->current.IsActive()) return;
+    }
+    if (!*run->done) finish(*run);
+  };
+  // Watches for a kill of the sequence's handle (or its owner stopping), and keeps the chain
+  // alive as long as it runs.
+  run->watch = Scheduler::Instance().AddUpdate(
+      [run, advance, finish](double) {
+        if (*run->done) finish(*run);
+      },
+      owner);
+  (*advance)();
+  return TweenHandle(run->done);
 }
 
 }  // namespace tween

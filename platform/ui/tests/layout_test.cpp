@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_image.h>
+
+#include <filesystem>
+
 #include "platform/ui/box.h"
 #include "platform/ui/language.h"
+#include "platform/ui/nine_slice.h"
 #include "platform/ui/node.h"
 #include "platform/ui/offscreen_canvas.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/texture_cache.h"
 #include "platform/ui/viewport.h"
 
@@ -161,6 +167,42 @@ TEST(TextureCacheTest, KeepsToItsBudgetButNeverDropsWhatThisFrameDraws) {
   EXPECT_NE(cache.Find(4), nullptr);
   cache.Clear();
   released.clear();
+}
+
+}  // namespace
+}  // namespace hokm::ui
+
+namespace hokm::ui {
+namespace {
+
+// A 30x30 picture with a 10-pixel red frame and a blue middle, drawn 200x100: the frame keeps
+// its width, the middle stretches.
+TEST(NineSliceTest, CornersKeepTheirSizeAndTheMiddleStretches) {
+  const auto dir = std::filesystem::temp_directory_path() / "hokm-nine-slice";
+  std::filesystem::create_directories(dir);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 30, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(picture, nullptr, 0xFFFF0000u);
+  const SDL_Rect middle{10, 10, 10, 10};
+  SDL_FillRect(picture, &middle, 0xFF0000FFu);
+  ASSERT_EQ(IMG_SavePNG(picture, (dir / "frame.png").c_str()), 0);
+  SDL_FreeSurface(picture);
+  Resources::Instance().AddSearchFolder(dir);
+
+  OffscreenCanvas canvas(200, 100);
+  Node root;
+  root.pivot = {0, 0};
+  auto* panel = root.Make<NineSlice>("panel", "frame.png", Insets{10, 10, 10, 10});
+  panel->pivot = {0, 0};
+  panel->size = {200, 100};
+  SDL_Surface* shot = canvas.Render(root, {0, 0, 0, 255});
+  auto at = [&](int x, int y) {
+    return static_cast<const uint32_t*>(shot->pixels)[y * shot->pitch / 4 + x] & 0xFFFFFF;
+  };
+  EXPECT_EQ(at(4, 4), 0xFF0000u);     // corner
+  EXPECT_EQ(at(100, 4), 0xFF0000u);   // top edge, stretched along
+  EXPECT_EQ(at(195, 50), 0xFF0000u);  // right edge
+  EXPECT_EQ(at(14, 50), 0x0000FFu);   // the middle starts 10 pixels in, not a third of the way
+  EXPECT_EQ(at(185, 85), 0x0000FFu);
 }
 
 }  // namespace
