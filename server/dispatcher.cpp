@@ -167,6 +167,7 @@ Routine Dispatcher::Run(int connection, Job job) {
   }
   // The scope first, the locks after: a request woken by a released lock opens its own scope.
   const bool kept = request.db().Finish(ok);
+  if (!kept && context_.db.BatchLost() && context_.batchLost) context_.batchLost();
   request.Flush(kept || !request.db().wrote() || !request.db().db().AnswersInline());
   if (job.work == nullptr) {
     CodeStats& stats = stats_[Slot(job.code)];

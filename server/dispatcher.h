@@ -21,11 +21,14 @@
 // Each request all or nothing. On a store that answers inline (SQLite) the request's writes are
 // one savepoint inside the frame's transaction, opened at its first write; a request whose store
 // work failed, or whose handler threw, is rolled back alone and sends nothing, and the frame's
-// other requests commit. Savepoints are a stack, so two requests' scopes must never interleave.
-// They cannot: a request waits only before its first write (for its locks), and every store
-// call after that answers inline, so from its first write to its end a request runs without
-// suspending, and no other request's work comes between. Request::Lock asserts the order.
-// Handlers await only the store and their locks.
+// other requests commit. Except for one kind of failure: an I/O error makes SQLite itself roll
+// back the whole transaction, so the requests that came before it in the frame are undone too;
+// their answers are dropped with it (BatchLost, RequestContext::batchLost) and the frame goes on
+// in a new transaction, in which the requests after it commit. Savepoints are a stack, so two
+// requests' scopes must never interleave. They cannot: a request waits only before its first write
+// (for its locks), and every store call after that answers inline, so from its first write to its
+// end a request runs without suspending, and no other request's work comes between. Request::Lock
+// asserts the order. Handlers await only the store and their locks.
 //
 // On MongoDB the calls run on the store's workers and a failed request keeps what it wrote
 // before failing, each write being its own commit there.

@@ -94,7 +94,8 @@ bool GameServer::Start(std::string& error) {
     return false;
   }
   services_.reset(new ServerServices{connections_, keptMessages_.get(), &noLeaderboard_, clock_});
-  context_.reset(new RequestContext{*db_, &inbox_, *this, connections_, locks_});
+  context_.reset(
+      new RequestContext{*db_, &inbox_, *this, connections_, locks_, [this] { RestartBatch(); }});
   dispatcher_ = std::make_unique<Dispatcher>(scheduler_, *context_);
   RegisterLoopHandlers();
   signIn_ = std::make_unique<SignInHandlers>(*services_);
@@ -197,6 +198,17 @@ void GameServer::CollectUntilFrame(std::vector<net::NetEvent>& events) {
 void GameServer::BeginFrame(bool batch) {
   inFrame_ = true;
   batched_ = batch && db_ && db_->BeginBatch().ok();
+}
+
+// A request's I/O error has undone the frame's transaction: what the frame's requests wrote so
+// far is gone, so their held answers go too, and the rest of the frame gets a transaction of its
+// own.
+void GameServer::RestartBatch() {
+  if (!batched_) return;
+  Log("Commit Failed, Replies Dropped: " + std::to_string(pending_.size()));
+  pending_.clear();
+  db_->CommitBatch();  // fails, and closes the undone batch
+  batched_ = db_->BeginBatch().ok();
 }
 
 void GameServer::EndFrame() {

@@ -88,6 +88,7 @@ class GameServer final : public Outbox {
   Routine RequestDownServer(Request& request);
   Task<bool> RequesterIs(Request& request, std::string userId);
   void BeginFrame(bool batch);
+  void RestartBatch();
   void EndFrame();
   void Queue(int connection, bool reliable, std::string payload);
 

@@ -3,6 +3,7 @@
 // through, the document locks it holds, and how it answers. The dispatcher makes one per request
 // and hands it to the handler by reference; it lives until the handler's routine has ended.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct RequestContext {
   Outbox& outbox;
   ConnectionRegistry& connections;
   DocumentLocks& locks;
+  // Called when a request's failure has undone the whole batch of its frame (BatchLost).
+  std::function<void()> batchLost;
 };
 
 class Request {

@@ -85,6 +85,10 @@ class DocumentStore {
   // doing so and accept the calls as no-ops.
   virtual Status BeginBatch() { return {}; }
   virtual Status CommitBatch() { return {}; }
+  // True when the open batch is already undone: an I/O error makes SQLite roll back the whole
+  // transaction, not just the call that met it. Every write of the batch so far is gone then;
+  // the caller closes it (CommitBatch fails) and may begin another.
+  virtual bool BatchLost() const { return false; }
 
   virtual Result<std::int64_t> Count(std::string_view collection, const Filter& filter) = 0;
   virtual Status Insert(std::string_view collection, const Document& document) = 0;

@@ -41,6 +41,7 @@ class SqliteStore : public DocumentStore {
                                  const Document& fields) override;
   Status BeginBatch() override;
   Status CommitBatch() override;
+  bool BatchLost() const override;
   // A savepoint per request (sqlite_store_requests.cpp).
   Status BeginRequest() override;
   Status EndRequest(bool keep) override;

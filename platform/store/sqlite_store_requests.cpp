@@ -22,6 +22,10 @@ std::string SqliteStore::Step(const char* sql) {
   return step == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(db_));
 }
 
+bool SqliteStore::BatchLost() const {
+  return inBatch_ && sqlite3_get_autocommit(db_);
+}
+
 // A savepoint inside the batch's transaction (or, outside a batch, a transaction of its own).
 Status SqliteStore::BeginRequest() {
   if (inRequest_) return {Fail("begin", "request", "a request scope is already open")};

@@ -116,6 +116,33 @@ TEST_F(DispatcherTest, EachConnectionWaitsForItsOwnRequestOnly) {
   EXPECT_EQ(dispatcher.Stats(OPCODES::Get_Now).storeCalls, 3);
 }
 
+// In one batch, a request that wrote and then failed is undone alone, with what it would have
+// sent; the requests before and after it commit and answer.
+TEST_F(DispatcherTest, AFailedRequestIsRolledBackAloneInsideTheBatch) {
+  Dispatcher& dispatcher = Make(/*held=*/false);
+  dispatcher.Register(OPCODES::Get_Now, [](Request& r) -> Routine {
+    store::Document mark = {{"by", r.packet().Data}};
+    co_await r.db().Insert("marks", std::move(mark));
+    r.Reply(OPCODES::Get_Now_Callback);
+    if (r.packet().Data == "fails") {
+      // A call the store refuses (here: a filter it cannot run), after the write.
+      co_await r.db().Count("marks", store::Filter::Eq("", 1));
+    }
+  });
+  ASSERT_TRUE(real_->BeginBatch().ok());
+  dispatcher.Dispatch(Text(OPCODES::Get_Now, "before"), 1);
+  dispatcher.Dispatch(Text(OPCODES::Get_Now, "fails"), 2);
+  dispatcher.Dispatch(Text(OPCODES::Get_Now, "after"), 3);
+  ASSERT_TRUE(real_->CommitBatch().ok());
+  auto marks = real_->FindAll("marks", store::Filter::All());
+  ASSERT_TRUE(marks.ok());
+  std::vector<std::string> kept;
+  for (const store::Document& mark : marks.value) kept.push_back(mark.GetString("by"));
+  EXPECT_EQ(kept, (std::vector<std::string>{"before", "after"}));
+  EXPECT_EQ(outbox_.sent, (std::vector<std::pair<int, OPCODES>>{{1, OPCODES::Get_Now_Callback},
+                                                                {3, OPCODES::Get_Now_Callback}}));
+}
+
 }  // namespace
 }  // namespace hokm::server
 

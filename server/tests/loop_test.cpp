@@ -232,6 +232,53 @@ TEST_P(LoopTest, AFailedCommitSendsNoneOfTheFramesReplies) {
   EXPECT_FALSE(client.Take(OPCODES::Add_Coin_Callback).has_value());
 }
 
+// Each request of a frame is all or nothing. Three new players sign in in one frame; the first,
+// who came with a referral code, has its owner credited, and then the disk fails under the
+// owner's kept message, which the request must add to. That request is undone (the owner keeps
+// the balance it had, the newcomer gets no account and no answer) and the other two commit.
+TEST_P(LoopTest, AFailingRequestIsUndoneAloneAndTheRestOfItsFrameCommits) {
+  disk_ = std::make_unique<store::testing::FailingLogWrites>();
+  StartServer();
+  SetSettings([](protocol::Model_Settings& s) { s.refralprize = 100; });
+  const protocol::User_Data owner = DeviceLogin(Connect(), "owner");
+  const std::string code = StoredAccount(owner.userId).refferalCode;
+  protocol::Model_Message kept;
+  kept.userId = owner.userId;
+  kept.extraString = "POISONED-BLOCK";
+  ASSERT_TRUE(server_->db().Insert("Messages", ToDocument(kept)).ok());
+  StartServer();  // a cold page cache: the message's block is read from the disk again
+  disk_->poison = "POISONED-BLOCK";
+
+  TestClient& referred = Connect();
+  TestClient& second = Connect();
+  TestClient& third = Connect();
+  hokm::testing::LogCapture log;
+  Model_Users request;
+  request.deviceId = "referred";
+  request.refferalCode = code;
+  referred.Send(OPCODES::Device_Login, request);
+  request.refferalCode.clear();
+  request.deviceId = "second";
+  second.Send(OPCODES::Device_Login, request);
+  request.deviceId = "third";
+  third.Send(OPCODES::Device_Login, request);
+  ASSERT_TRUE(Await(second, OPCODES::Device_LoginSuscess));
+  ASSERT_TRUE(Await(third, OPCODES::Device_LoginSuscess));
+  Sync(referred);
+  disk_->poison = nullptr;
+  EXPECT_EQ(referred.inbox().size(), 0u);
+  EXPECT_TRUE(log.Contains("Store Error: insert Messages"));
+
+  EXPECT_EQ(StoredAccount(owner.userId).coincount, 10);
+  auto accountsOf = [&](const char* device) {
+    return server_->db().Count("UserAccounts", store::Filter::Eq("deviceId", device)).value;
+  };
+  EXPECT_EQ(accountsOf("second"), 1);
+  EXPECT_EQ(accountsOf("third"), 1);
+  EXPECT_EQ(accountsOf("referred"), 0);
+  EXPECT_EQ(server_->db().Count("Messages", store::Filter::All()).value, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Embedded, LoopTest, ::testing::Values(Backend::kSqlite), BackendName);
 
 }  // namespace

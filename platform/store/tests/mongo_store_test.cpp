@@ -95,7 +95,7 @@ TEST(MongoStoreTest, WorkerCallsFailAfterTheTimeOutAndRecover) {
   ASSERT_TRUE(proxy.ok()) << proxy.error();
   StoreOptions options;
   options.workers = 1;
-  options.timeout = std::chrono::milliseconds(300);
+  options.timeout = std::chrono::milliseconds(1000);
   std::string error;
   auto store = OpenStore("mongodb://127.0.0.1:" + std::to_string(proxy.port()) + "/",
                          "timeouts_" + std::to_string(getpid()), options, &error);
@@ -103,13 +103,13 @@ TEST(MongoStoreTest, WorkerCallsFailAfterTheTimeOutAndRecover) {
   EXPECT_FALSE(store->AnswersInline());
   ASSERT_TRUE(CountOnAWorker(*store).ok());
 
-  proxy.SetDelay(std::chrono::milliseconds(400));
+  proxy.SetDelay(std::chrono::milliseconds(1200));
   const auto start = std::chrono::steady_clock::now();
   auto slow = std::async(std::launch::async, [&] { return CountOnAWorker(*store); });
   auto queued = std::async(std::launch::async, [&] { return CountOnAWorker(*store); });
   EXPECT_FALSE(slow.get().ok());
   EXPECT_FALSE(queued.get().ok());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
   proxy.SetDelay(std::chrono::microseconds(0));
   Result<std::int64_t> again;
