@@ -3,8 +3,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "engine/data_base_handler.h"
-#include "engine/game_manager.h"
+#include "engine/save/data_base_handler.h"
+#include "engine/table/game_manager.h"
 
 namespace hokm::sim {
 
@@ -26,9 +26,10 @@ PlayTotals PlayMatches(const PlayOptions& options) {
     table.StartScene();
     scheduler.RunUntilIdle();
     ++totals.matches;
-    if (table.team1GameScore > table.team2GameScore)
+    const int team1 = table.table.team1GameScore, team2 = table.table.team2GameScore;
+    if (team1 > team2)
       ++totals.team1Wins;
-    else if (table.team1GameScore < table.team2GameScore)
+    else if (team1 < team2)
       ++totals.team2Wins;
     else
       ++totals.ties;

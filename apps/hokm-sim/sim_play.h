@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/card_type.h"
+#include "engine/rules/card_type.h"
 
 namespace hokm::sim {
 

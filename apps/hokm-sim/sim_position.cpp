@@ -3,8 +3,10 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "engine/card_notation.h"
-#include "engine/game_manager.h"
+#include "engine/ai/ai.h"
+#include "engine/rules/card_notation.h"
+#include "engine/rules/table.h"
+#include "platform/runtime/random.h"
 
 namespace hokm::sim {
 namespace {
@@ -28,16 +30,16 @@ std::optional<GameType> ParseVariant(const std::string& v) {
 }
 
 // Puts the named cards into `list`, each once on the whole table.
-bool TakeCards(GameManager& gm, const Json& names, std::array<bool, 52>& used,
-               std::vector<Card*>& list, std::string* why) {
+bool TakeCards(const Json& names, std::array<bool, 52>& used, std::vector<CardId>& list,
+               std::string* why) {
   if (!names.is_array()) return Fail(why, "a card list is not an array");
   for (const Json& n : names) {
     auto id = n.is_string() ? ParseCard(n.get<std::string>()) : std::nullopt;
     if (!id) return Fail(why, "not a card: " + n.dump());
-    const int i = SuitIndex(id->type) * 13 + id->number;
+    const int i = id->Index();
     if (used[i]) return Fail(why, "card given twice: " + n.get<std::string>());
     used[i] = true;
-    list.push_back(&gm.CardAt(id->type, id->number));
+    list.push_back(*id);
   }
   return true;
 }
@@ -53,7 +55,7 @@ bool Field(const Json& j, const char* key, T& out) {
   }
 }
 
-Answer SetUpPosition(GameManager& gm, const Json& in, int& seat) {
+Answer SetUpPosition(Table& gm, AI& ai, const Json& in, int& seat) {
   std::string why, trump = "none", variant = "hokm";
   int difficulty = 2;
   bool hokmlazem = false;
@@ -75,24 +77,18 @@ Answer SetUpPosition(GameManager& gm, const Json& in, int& seat) {
   const Json& hands = in.contains("hands") ? in["hands"] : Json();
   if (!hands.is_array() || hands.size() != 4) return Refuse("hands must hold 4 lists");
   std::array<bool, 52> used{};
-  for (Card& c : gm.allCards) c.isActive = false;
   for (int s = 0; s < 4; ++s) {
     gm.players[s].cards.clear();
-    if (!TakeCards(gm, hands[s], used, gm.players[s].cards, &why)) return Refuse(why);
-    for (Card* c : gm.players[s].cards) {
-      c->player = &gm.players[s];
-      c->isActive = true;
-    }
+    if (!TakeCards(hands[s], used, gm.players[s].cards, &why)) return Refuse(why);
     // The table keeps every hand sorted and the computer player reads it in that order.
-    gm.SortHand(gm.players[s]);
+    gm.SortHand(s);
   }
-  gm.fieldCards.clear();
-  if (!TakeCards(gm, in.value("trick", Json::array()), used, gm.fieldCards, &why))
-    return Refuse(why);
-  const int played = static_cast<int>(gm.fieldCards.size());
+  std::vector<CardId> trick;
+  if (!TakeCards(in.value("trick", Json::array()), used, trick, &why)) return Refuse(why);
+  const int played = static_cast<int>(trick.size());
   if (played > 3) return Refuse("a trick holds at most 3 cards before this seat plays");
-  for (int k = 0; k < played; ++k)
-    gm.fieldCards[k]->player = &gm.players[(seat - played + k + 4) % 4];
+  gm.fieldCards.clear();
+  for (int k = 0; k < played; ++k) gm.fieldCards.push_back({trick[k], (seat - played + k + 4) % 4});
 
   // The seats that have played in this trick hold one card fewer than the others.
   const int n = static_cast<int>(gm.players[seat].cards.size());
@@ -109,7 +105,7 @@ Answer SetUpPosition(GameManager& gm, const Json& in, int& seat) {
     gm.maxOfCards[s] = gm.HighestInHands(SuitFromIndex(s));
     int inHands = 0;
     for (const Player& p : gm.players)
-      for (const Card* c : p.cards) inHands += SuitIndex(c->type) == s;
+      for (const CardId& c : p.cards) inHands += SuitIndex(c.type) == s;
     gm.typesGone[s] = 13 - inHands;
   }
   const Json voids = in.value("voids", Json::array());
@@ -122,7 +118,6 @@ Answer SetUpPosition(GameManager& gm, const Json& in, int& seat) {
       gm.players[s].nadare[SuitIndex(*vs)] = true;
     }
   }
-  AI& ai = gm.players[seat].ai;
   ai.diff = static_cast<AIDiff>(difficulty);
   ai.hokmlazem = hokmlazem;
   return {true, {}};
@@ -143,17 +138,18 @@ Answer Decide(std::string_view input, uint64_t seed) {
   auto in = ParseInput(input, &why);
   if (!in) return Refuse(why);
   Random rng(seed);
-  GameManager gm(rng);
+  Table table;
+  AI ai;
   int seat = 0;
-  if (Answer set = SetUpPosition(gm, *in, seat); !set.ok) return set;
-  Player& p = gm.players[seat];
-  const int index = p.ai.getNextCardToPlaceIndex();
+  if (Answer set = SetUpPosition(table, ai, *in, seat); !set.ok) return set;
+  const Player& p = table.players[seat];
+  const int index = ai.getNextCardToPlaceIndex({table, seat, rng});
   if (index < 0 || index >= static_cast<int>(p.cards.size()))
     return Refuse("the computer player found no card");
   nlohmann::ordered_json out;
   out["index"] = index;
-  out["card"] = CardName(p.cards[index]->type, p.cards[index]->number);
-  out["hokmlazem"] = p.ai.hokmlazem;
+  out["card"] = CardName(p.cards[index].type, p.cards[index].number);
+  out["hokmlazem"] = ai.hokmlazem;
   return {true, out.dump()};
 }
 
@@ -162,15 +158,14 @@ Answer ChooseTrump(std::string_view input, uint64_t seed, bool saras) {
   auto in = ParseInput(input, &why);
   if (!in) return Refuse(why);
   Random rng(seed);
-  GameManager gm(rng);
+  Table table;
   std::array<bool, 52> used{};
-  Player& p = gm.players[0];
-  p.cards.clear();
-  if (!TakeCards(gm, in->value("cards", Json()), used, p.cards, &why)) return Refuse(why);
+  Player& p = table.players[0];
+  if (!TakeCards(in->value("cards", Json()), used, p.cards, &why)) return Refuse(why);
   if (p.cards.size() != 5) return Refuse("the trump is chosen from exactly 5 cards");
-  for (Card* c : p.cards) c->player = &p;
+  AI ai;
   nlohmann::ordered_json out;
-  out["choice"] = p.ai.chooseHokm(saras);
+  out["choice"] = ai.chooseHokm({table, 0, rng}, saras);
   return {true, out.dump()};
 }
 

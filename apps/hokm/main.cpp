@@ -10,24 +10,25 @@
 #include <random>
 #include <string>
 
-#include "engine/card_notation.h"
-#include "engine/game_manager.h"
+#include "engine/rules/card_notation.h"
+#include "engine/rules/table.h"
 #include "frontend/desktop_client.h"
+#include "platform/runtime/random.h"
 
 namespace {
 
 int DealDemo(uint64_t seed) {
   hokm::Random rng(seed);
-  hokm::GameManager table(rng);
+  hokm::Table table;
   table.gameType = hokm::GameType::hokm;
-  table.ShuffelCards();
-  table.SortHandCards();
+  table.ShuffelCards(rng);
+  for (int s = 0; s < hokm::kSeatCount; ++s) table.SortHand(s);
   static const char* kSeatNames[] = {"Seat 0 (you, bottom)", "Seat 1 (right)", "Seat 2 (top)",
                                      "Seat 3 (left)"};
   std::printf("Deal with seed %llu\n", static_cast<unsigned long long>(seed));
   for (auto& player : table.players) {
     std::string line;
-    for (auto* card : player.cards) line += hokm::CardName(card->type, card->number) + " ";
+    for (const auto& card : player.cards) line += hokm::CardName(card.type, card.number) + " ";
     std::printf("%-22s %s\n", kSeatNames[player.id], line.c_str());
   }
   return 0;

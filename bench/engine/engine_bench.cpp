@@ -1,8 +1,8 @@
 // Whole offline matches of three hands on the virtual clock, computer players in all seats.
 #include <benchmark/benchmark.h>
 
-#include "engine/data_base_handler.h"
-#include "engine/game_manager.h"
+#include "engine/save/data_base_handler.h"
+#include "engine/table/game_manager.h"
 
 namespace hokm {
 namespace {
@@ -22,7 +22,7 @@ void PlayMatches(benchmark::State& state, bool withSave) {
     table.StartScene();
     scheduler.RunUntilIdle();
     tricks += table.stats.tricks;
-    benchmark::DoNotOptimize(table.team1GameScore);
+    benchmark::DoNotOptimize(table.table.team1GameScore);
   }
   state.SetItemsProcessed(state.iterations());  // matches
   state.counters["tricks/match"] =

@@ -8,7 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "engine/game_manager.h"
+#include "engine/ai/ai.h"
+#include "engine/rules/table.h"
+#include "platform/runtime/random.h"
 
 // Counts heap allocations so the benchmark can show that a decision makes none.
 static std::atomic<long> gAllocations{0};
@@ -31,108 +33,68 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace hokm {
 namespace {
 
-// A frozen position: the four hands and the trick at one turn, restorable into the table.
-struct Position {
-  std::array<std::vector<Card*>, kSeatCount> hands;
-  std::vector<Card*> trick;
-  std::array<int, kSuitCount> maxOfCards, typesGone;
-  CardType hokm;
-  GameType gameType;
-  int seat;
-};
-
-class Positions {
- public:
-  Positions() : gm(rng) {
-    for (int deal = 0; deal < 64; ++deal) PlayDeal(deal);
-  }
-  void Restore(const Position& p) {
-    for (int s = 0; s < kSeatCount; ++s) gm.players[s].cards = p.hands[s];
-    gm.fieldCards = p.trick;
-    gm.maxOfCards = p.maxOfCards;
-    gm.typesGone = p.typesGone;
-    gm.hokm = p.hokm;
-    gm.gameType = p.gameType;
-  }
-
-  Random rng{77};
-  GameManager gm;
-  std::vector<Position> all;
-
- private:
-  void PlayDeal(int deal) {
-    gm.ShuffelCards();
-    gm.ResetPlayRecord();
-    gm.fieldCards.clear();
-    gm.hokm = SuitFromIndex(deal % 4);
-    gm.gameType = GameType::hokm;
-    if (deal % 8 == 7) {
-      gm.hokm = CardType::None;
-      gm.gameType = GameType::naras;
-    }
-    gm.SortHandCards();
-    int seat = deal % 4;
-    for (int trick = 0; trick < kHandSize; ++trick) {
-      for (int k = 0; k < kSeatCount; ++k) {
-        Position p{{}, gm.fieldCards, gm.maxOfCards, gm.typesGone, gm.hokm, gm.gameType, seat};
-        for (int s = 0; s < kSeatCount; ++s) p.hands[s] = gm.players[s].cards;
-        all.push_back(p);
-        Player& pl = gm.players[seat];
-        pl.ai.diff = AIDiff::Normal;
-        const int i = pl.ai.getNextCardToPlaceIndex();
-        Card* c = pl.cards[i];
-        pl.cards.erase(pl.cards.begin() + i);
-        gm.fieldCards.push_back(c);
-        gm.RecordPlayedCard(*c);
-        seat = (seat + 1) % kSeatCount;
-      }
-      seat = gm.findStrongestFieldCard()->player->id;
-      gm.fieldCards.clear();
-    }
-  }
-};
-
-// Tables each frozen at one position, so the timed loop does nothing but decide.
-struct Tables {
+// Positions frozen from real play: many deals, every seat's turn at every trick, each a table
+// of its own so the timed loop does nothing but decide.
+struct Positions {
   static constexpr size_t kCount = 512;
-  Tables() {
-    Positions source;
-    for (size_t i = 0; i < kCount && i < source.all.size(); ++i) {
-      const Position& p = source.all[i * source.all.size() / kCount];
-      auto& t = tables.emplace_back(std::make_unique<GameManager>(rng));
-      for (int s = 0; s < kSeatCount; ++s)
-        for (Card* c : p.hands[s]) {
-          Card& mine = t->CardAt(c->type, c->number);
-          mine.player = &t->players[s];
-          t->players[s].cards.push_back(&mine);
+  Positions() {
+    std::vector<std::pair<Table, int>> all;
+    Table t;
+    AI normal;
+    normal.diff = AIDiff::Normal;
+    for (int deal = 0; deal < 64; ++deal) {
+      t.ShuffelCards(rng);
+      t.ResetPlayRecord();
+      t.fieldCards.clear();
+      t.hokm = SuitFromIndex(deal % 4);
+      t.gameType = GameType::hokm;
+      if (deal % 8 == 7) {
+        t.hokm = CardType::None;
+        t.gameType = GameType::naras;
+      }
+      for (int s = 0; s < kSeatCount; ++s) t.SortHand(s);
+      int seat = deal % 4;
+      for (int trick = 0; trick < kHandSize; ++trick) {
+        for (int k = 0; k < kSeatCount; ++k) {
+          all.emplace_back(t, seat);
+          const int i = normal.getNextCardToPlaceIndex({t, seat, rng});
+          t.PutInTrick(seat, t.players[seat].cards[i]);
+          t.RecordPlayedCard();
+          seat = (seat + 1) % kSeatCount;
         }
-      for (Card* c : p.trick) t->fieldCards.push_back(&t->CardAt(c->type, c->number));
-      for (size_t k = 0; k < p.trick.size(); ++k)
-        t->fieldCards[k]->player = &t->players[(p.seat + kSeatCount - p.trick.size() + k) % 4];
-      t->maxOfCards = p.maxOfCards;
-      t->typesGone = p.typesGone;
-      t->hokm = p.hokm;
-      t->gameType = p.gameType;
-      seats.push_back(p.seat);
+        seat = t.fieldCards[t.findStrongestFieldCard()].seat;
+        t.fieldCards.clear();
+      }
     }
+    for (size_t i = 0; i < kCount && i < all.size(); ++i) {
+      const auto& [table, seat] = all[i * all.size() / kCount];
+      tables.push_back(std::make_unique<Table>(table));
+      seats.push_back(seat);
+    }
+    first = all[0].first;
   }
-  Random rng{5};
-  std::vector<std::unique_ptr<GameManager>> tables;
+  Random rng{77};
+  std::vector<std::unique_ptr<Table>> tables;
   std::vector<int> seats;
+  Table first;  // the first position, for the trump choice
 };
+
+Positions& Fixtures() {
+  static Positions positions;
+  return positions;
+}
 
 void BM_Decision(benchmark::State& state) {
-  static Tables fixtures;
-  const AIDiff diff = static_cast<AIDiff>(state.range(0));
-  for (size_t i = 0; i < fixtures.tables.size(); ++i)
-    fixtures.tables[i]->players[fixtures.seats[i]].ai.diff = diff;
+  Positions& f = Fixtures();
+  Random rng{5};
+  AI ai;
+  ai.diff = static_cast<AIDiff>(state.range(0));
   size_t next = 0;
   const long before = gAllocations.load();
   for (auto _ : state) {
-    AI& ai = fixtures.tables[next]->players[fixtures.seats[next]].ai;
     ai.hokmlazem = false;
-    benchmark::DoNotOptimize(ai.getNextCardToPlaceIndex());
-    next = next + 1 == fixtures.tables.size() ? 0 : next + 1;
+    benchmark::DoNotOptimize(ai.getNextCardToPlaceIndex({*f.tables[next], f.seats[next], rng}));
+    next = next + 1 == f.tables.size() ? 0 : next + 1;
   }
   state.counters["allocs_per_decision"] =
       static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
@@ -140,10 +102,9 @@ void BM_Decision(benchmark::State& state) {
 BENCHMARK(BM_Decision)->Arg(0)->Arg(1)->Arg(2)->ArgName("level");
 
 void BM_ChooseHokm(benchmark::State& state) {
-  static Positions positions;
-  positions.Restore(positions.all[0]);
-  AI& ai = positions.gm.players[0].ai;
-  for (auto _ : state) benchmark::DoNotOptimize(ai.chooseHokm(true));
+  Positions& f = Fixtures();
+  AI ai;
+  for (auto _ : state) benchmark::DoNotOptimize(ai.chooseHokm({f.first, 0, f.rng}, true));
 }
 BENCHMARK(BM_ChooseHokm);
 

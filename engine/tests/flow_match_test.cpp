@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/data_base_handler.h"
-#include "engine/game_manager.h"
+#include "engine/save/data_base_handler.h"
+#include "engine/table/game_manager.h"
 
 namespace hokm {
 namespace {
@@ -37,14 +37,14 @@ TEST(FlowMatchTest, WholeMatchesEndOnThePointsPlayed) {
       t.Play();
       GameManager& gm = *t.gm;
       ASSERT_TRUE(gm.isGameEnded) << seed;
-      const int total = gm.team1GameScore + gm.team2GameScore;
+      const int total = gm.table.team1GameScore + gm.table.team2GameScore;
       EXPECT_GE(total, dast);
       EXPECT_LT(total, dast + 3);
-      EXPECT_EQ(gm.state.outcome.win, gm.team1GameScore > gm.team2GameScore);
-      EXPECT_EQ(gm.state.outcome.lose, gm.team1GameScore < gm.team2GameScore);
+      EXPECT_EQ(gm.state.outcome.win, gm.table.team1GameScore > gm.table.team2GameScore);
+      EXPECT_EQ(gm.state.outcome.lose, gm.table.team1GameScore < gm.table.team2GameScore);
       EXPECT_TRUE(gm.state.gameover.shown);
       EXPECT_EQ(gm.state.gameover.txtscore,
-                GameManager::ScoreText(gm.team1GameScore, gm.team2GameScore));
+                GameManager::ScoreText(gm.table.team1GameScore, gm.table.team2GameScore));
       EXPECT_EQ(static_cast<int>(gm.state.history.size()), gm.stats.hands - 1);
       // Kots end a match before all its hands are played.
       EXPECT_LE(gm.stats.hands, dast);
@@ -115,8 +115,8 @@ TEST(FlowMatchTest, DrawnAndHeadlessTablesPlayTheSameMatch) {
     while (b.scheduler.NextWakeupDelay() && b.scheduler.time() < 3600)
       b.scheduler.Advance(1.0 / 60);
     ASSERT_TRUE(b.gm->isGameEnded) << seed;
-    EXPECT_EQ(a.gm->team1GameScore, b.gm->team1GameScore) << seed;
-    EXPECT_EQ(a.gm->team2GameScore, b.gm->team2GameScore) << seed;
+    EXPECT_EQ(a.gm->table.team1GameScore, b.gm->table.team1GameScore) << seed;
+    EXPECT_EQ(a.gm->table.team2GameScore, b.gm->table.team2GameScore) << seed;
     EXPECT_EQ(a.gm->stats.tricks, b.gm->stats.tricks) << seed;
     EXPECT_GE(b.scheduler.time(), a.scheduler.time()) << seed;
     EXPECT_LT(b.scheduler.time(), a.scheduler.time() * 1.08) << seed;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/card_notation.h"
+#include "engine/rules/card_notation.h"
 #include "engine/tests/flow_table_fixture.h"
 
 namespace hokm {
@@ -21,25 +21,28 @@ struct Snapshot {
   std::vector<CardId> trick;
 };
 
-std::vector<CardId> Ids(const std::vector<Card*>& cards) {
+std::vector<CardId> Ids(const std::vector<CardId>& cards) {
+  return cards;
+}
+std::vector<CardId> Ids(const std::vector<PlayedCard>& cards) {
   std::vector<CardId> out;
-  for (const Card* c : cards) out.push_back({c->type, c->number});
+  for (const PlayedCard& c : cards) out.push_back(c.card);
   return out;
 }
 
 Snapshot Take(const GameManager& gm) {
   Snapshot s;
-  s.t1 = gm.team1GameScore;
-  s.t2 = gm.team2GameScore;
-  s.hakem = gm.hokmPlayerNumber;
-  s.tricks1 = gm.team1Score;
-  s.tricks2 = gm.team2Score;
-  s.gameType = gm.gameType;
-  s.hokm = gm.hokm;
+  s.t1 = gm.table.team1GameScore;
+  s.t2 = gm.table.team2GameScore;
+  s.hakem = gm.table.hokmPlayerNumber;
+  s.tricks1 = gm.table.team1Score;
+  s.tricks2 = gm.table.team2Score;
+  s.gameType = gm.table.gameType;
+  s.hokm = gm.table.hokm;
   s.started = gm.isGameStarted;
   s.finished = gm.isGameFinished;
-  for (int p = 0; p < 4; ++p) s.hands[p] = Ids(gm.players[p].cards);
-  s.trick = Ids(gm.fieldCards);
+  for (int p = 0; p < 4; ++p) s.hands[p] = Ids(gm.table.players[p].cards);
+  s.trick = Ids(gm.table.fieldCards);
   return s;
 }
 
@@ -79,7 +82,7 @@ void CutAndResume(const TableSettings& settings, uint64_t seed, int cut, Coverag
   const std::string at = "seed " + std::to_string(seed) + " cut " + std::to_string(cut);
   GameManager& gm = *second.gm;
   ASSERT_TRUE(gm.isGameEnded) << at;
-  const int total = gm.team1GameScore + gm.team2GameScore;
+  const int total = gm.table.team1GameScore + gm.table.team2GameScore;
   EXPECT_GE(total, settings.dastCount) << at;
   EXPECT_LT(total, settings.dastCount + 3) << at;
   EXPECT_EQ(prefs.GetInt("hasResume"), 0) << at;

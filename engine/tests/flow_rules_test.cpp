@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/table_scoring.h"
+#include "engine/rules/hakem.h"
+#include "engine/rules/scoring.h"
 #include "engine/tests/flow_table_fixture.h"
 
 namespace hokm {
@@ -23,20 +24,20 @@ TEST(FlowRulesTest, HandsScoreWithKotsAndPassTheHakem) {
           EXPECT_EQ(arg, expectedHakem) << seed;
         }
         hakem = arg;
-        EXPECT_EQ(gm.team1GameScore, points1);
-        EXPECT_EQ(gm.team2GameScore, points2);
+        EXPECT_EQ(gm.table.team1GameScore, points1);
+        EXPECT_EQ(gm.table.team2GameScore, points2);
       }
       if (e == TableEvent::kHeaderParticle) {
         EXPECT_TRUE(AllCardsOnce(gm)) << seed;
-        const HandScore s = ScoreHand(gm.team1Score, gm.team2Score, hakem);
+        const HandScore s = ScoreHand(gm.table.team1Score, gm.table.team2Score, hakem);
         EXPECT_EQ(arg, s.winningTeam);
         // The hand ends the moment a team has its 7th trick.
-        EXPECT_EQ(std::max(gm.team1Score, gm.team2Score), 7);
-        EXPECT_EQ(gm.team1GameScore - points1 + gm.team2GameScore - points2, s.points);
+        EXPECT_EQ(std::max(gm.table.team1Score, gm.table.team2Score), 7);
+        EXPECT_EQ(gm.table.team1GameScore - points1 + gm.table.team2GameScore - points2, s.points);
         kots += s.points >= 2;
         againstHakem += s.points == 3;
-        points1 = gm.team1GameScore;
-        points2 = gm.team2GameScore;
+        points1 = gm.table.team1GameScore;
+        points2 = gm.table.team2GameScore;
         expectedHakem = NextHakem(hakem, s.winningTeam);
         (expectedHakem == hakem ? stays : passes)++;
       }
@@ -69,8 +70,8 @@ TEST(FlowRulesTest, HakemSearchStopsAtTheFirstAce) {
       checked = true;
       ASSERT_GE(shoves, 1);
       ASSERT_LE(shoves, 49);
-      for (int i = 0; i + 1 < shoves; ++i) EXPECT_NE(gm.shuffeledCards[i]->number, kAce);
-      const Card& ace = *gm.shuffeledCards[shoves - 1];
+      for (int i = 0; i + 1 < shoves; ++i) EXPECT_NE(gm.table.shuffeledCards[i].number, kAce);
+      const Card& ace = gm.CardAt(gm.table.shuffeledCards[shoves - 1]);
       EXPECT_EQ(ace.number, kAce);
       const Pose& place = gm.layout.firstPlayerPlacePositionForHokm[arg];
       EXPECT_FLOAT_EQ(ace.pose.x, place.x);
@@ -97,7 +98,7 @@ TEST(FlowRulesTest, TiedMatchSetsNeitherOutcome) {
     const auto& g = gm.state.gameover;
     ASSERT_TRUE(g.shown);
     EXPECT_FALSE(g.online);
-    if (gm.team1GameScore == gm.team2GameScore) {
+    if (gm.table.team1GameScore == gm.table.team2GameScore) {
       ++ties;
       EXPECT_FALSE(gm.state.outcome.win);
       EXPECT_FALSE(gm.state.outcome.lose);
@@ -105,7 +106,7 @@ TEST(FlowRulesTest, TiedMatchSetsNeitherOutcome) {
       EXPECT_FALSE(g.wineff);
       EXPECT_EQ(g.txtstatus, s.farsi ? "باختید" : "Lose");
     } else {
-      const bool win = gm.team1GameScore > gm.team2GameScore;
+      const bool win = gm.table.team1GameScore > gm.table.team2GameScore;
       EXPECT_EQ(gm.state.outcome.win, win);
       EXPECT_EQ(gm.state.outcome.lose, !win);
       EXPECT_EQ(g.wineff, win);
@@ -126,11 +127,11 @@ TEST(FlowRulesTest, TrumpDrawingModeIsStoredWithThePlay) {
     bool any = false;
     while (t.Step()) {
       bool mode = false;
-      for (const Player& p : gm.players) mode = mode || p.ai.hokmlazem;
+      for (const AI& ai : gm.ai) mode = mode || ai.hokmlazem;
       any = any || mode;
       // Whenever the stored trick is the one on the table, the stored mode is current too.
-      if (!gm.isGameStarted || gm.isGameFinished || gm.fieldCards.size() > 3) continue;
-      if (prefs.GetString("FieldCards") != DataBaseHandler::CardListText(gm.fieldCards, -1))
+      if (!gm.isGameStarted || gm.isGameFinished || gm.table.fieldCards.size() > 3) continue;
+      if (prefs.GetString("FieldCards") != DataBaseHandler::CardListText(gm.table.fieldCards))
         continue;
       EXPECT_EQ(prefs.GetInt("HokmLazem") == 1, mode) << seed;
     }

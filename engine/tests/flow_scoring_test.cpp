@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/table_scoring.h"
+#include "engine/rules/hakem.h"
+#include "engine/rules/scoring.h"
+#include "engine/table/table_settings.h"
 
 namespace hokm {
 namespace {
@@ -34,17 +36,17 @@ TEST(ScoringTest, HakemStaysWithTheWinnersOrPassesOn) {
 TEST(ScoringTest, MatchEndsOnPointsPlayedOfflineAndOnTheLeadInRobotGames) {
   TableSettings offline;
   offline.dastCount = 3;
-  EXPECT_FALSE(IsMatchOver(offline, 2, 0));
-  EXPECT_TRUE(IsMatchOver(offline, 2, 1));  // a kot and a plain hand end a 3-hand match
-  EXPECT_TRUE(IsMatchOver(offline, 0, 3));
+  EXPECT_FALSE(IsMatchOver(offline.Goal(), 2, 0));
+  EXPECT_TRUE(IsMatchOver(offline.Goal(), 2, 1));  // a kot and a plain hand end a 3-hand match
+  EXPECT_TRUE(IsMatchOver(offline.Goal(), 0, 3));
   offline.dastCount = 5;
-  EXPECT_FALSE(IsMatchOver(offline, 2, 2));
-  EXPECT_TRUE(IsMatchOver(offline, 3, 3));  // may overshoot into a tie
+  EXPECT_FALSE(IsMatchOver(offline.Goal(), 2, 2));
+  EXPECT_TRUE(IsMatchOver(offline.Goal(), 3, 3));  // may overshoot into a tie
   TableSettings robot;
   robot.isOnline = robot.isRobot = true;
   robot.currdast = 3;
-  EXPECT_FALSE(IsMatchOver(robot, 4, 2));
-  EXPECT_TRUE(IsMatchOver(robot, 2, 5));
+  EXPECT_FALSE(IsMatchOver(robot.Goal(), 4, 2));
+  EXPECT_TRUE(IsMatchOver(robot.Goal(), 2, 5));
 }
 
 }  // namespace

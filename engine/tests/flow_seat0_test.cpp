@@ -28,8 +28,8 @@ struct HumanTable : ::testing::Test {
     return false;
   }
   Card* FirstCard(bool legal) {
-    for (Card* c : gm().players[0].cards)
-      if (gm().CanPlaceCard(*c) == legal) return c;
+    for (CardId id : gm().table.players[0].cards)
+      if (gm().CanPlaceCard(gm().CardAt(id)) == legal) return &gm().CardAt(id);
     return nullptr;
   }
 };
@@ -50,31 +50,31 @@ TEST_F(HumanTable, PlaysAWholeMatchThroughDrops) {
         EXPECT_EQ(gm().hokmTimer.IsRunning(), false);
         gm().HokmButton(7);
         gm().HokmButton(-1);
-        EXPECT_FALSE(gm().TrumpChosen());
+        EXPECT_FALSE(gm().table.TrumpChosen());
         gm().HokmButton(5);
         t->Step();
-        EXPECT_EQ(gm().gameType, GameType::naras);
-        EXPECT_EQ(gm().hokm, CardType::None);
+        EXPECT_EQ(gm().table.gameType, GameType::naras);
+        EXPECT_EQ(gm().table.hokm, CardType::None);
         gm().HokmButton(0);  // the panel is closed: a late tap changes nothing
         t->Step();
-        EXPECT_EQ(gm().gameType, GameType::naras);
+        EXPECT_EQ(gm().table.gameType, GameType::naras);
         continue;
       }
       if (Card* illegal = FirstCard(false)) {
-        const size_t before = gm().players[0].cards.size();
+        const size_t before = gm().table.players[0].cards.size();
         gm().DropCard(*illegal);
-        EXPECT_EQ(gm().players[0].cards.size(), before);
+        EXPECT_EQ(gm().table.players[0].cards.size(), before);
         ++refused;
       }
       Card* card = FirstCard(true);
       ASSERT_NE(card, nullptr);
       gm().DropCard(*card);
       EXPECT_FALSE(gm().CanPlay());  // locked from the drop on
-      EXPECT_FALSE(card->isActive);
-      EXPECT_EQ(gm().fieldCards.back(), card);
+      EXPECT_FALSE(gm().CanDrag(*card));
+      EXPECT_EQ(gm().table.fieldCards.back().card, card->Id());
       if (Card* another = FirstCard(true)) {
         gm().DropCard(*another);  // a second drop is refused
-        EXPECT_EQ(gm().fieldCards.back(), card);
+        EXPECT_EQ(gm().table.fieldCards.back().card, card->Id());
       }
       EXPECT_TRUE(AllCardsOnce(gm()));
       ++plays;
@@ -95,20 +95,21 @@ TEST_F(HumanTable, NoPlayAfterTheHandIsOver) {
     bool wasFinished = false;
     auto tryDrop = [&] {
       EXPECT_FALSE(gm().CanPlay()) << seed;
-      const size_t trick = gm().fieldCards.size();
-      if (!gm().players[0].cards.empty()) gm().DropCard(*gm().players[0].cards[0]);
-      EXPECT_EQ(gm().fieldCards.size(), trick) << seed;
+      const size_t trick = gm().table.fieldCards.size();
+      if (!gm().table.players[0].cards.empty())
+        gm().DropCard(gm().CardAt(gm().table.players[0].cards[0]));
+      EXPECT_EQ(gm().table.fieldCards.size(), trick) << seed;
     };
     while (!gm().isGameEnded && t->Step()) {
       if (gm().state.hokmPanel) gm().HokmButton(1);
       if (gm().isGameFinished) {
-        if (!wasFinished && gm().fieldCards.size() == 4)
-          lastCardsBySeat0 += gm().fieldCards.back()->player->id == 0;
+        if (!wasFinished && gm().table.fieldCards.size() == 4)
+          lastCardsBySeat0 += gm().table.fieldCards.back().seat == 0;
         tryDrop();
       } else if (gm().CanPlay()) {
-        for (Card* c : gm().players[0].cards)
-          if (gm().CanPlaceCard(*c)) {
-            gm().DropCard(*c);
+        for (CardId c : gm().table.players[0].cards)
+          if (gm().CanPlaceCard(gm().CardAt(c))) {
+            gm().DropCard(gm().CardAt(c));
             break;
           }
       }
@@ -129,9 +130,9 @@ TEST_F(HumanTable, EndScreenMidHandTakesTheTurn) {
   ASSERT_TRUE(gm().CanPlay());
   gm().ShowGameover(GameManager::ScoreText(0, 0), false, true);
   EXPECT_FALSE(gm().CanPlay());
-  const size_t hand = gm().players[0].cards.size();
-  gm().DropCard(*gm().players[0].cards[0]);
-  EXPECT_EQ(gm().players[0].cards.size(), hand);
+  const size_t hand = gm().table.players[0].cards.size();
+  gm().DropCard(gm().CardAt(gm().table.players[0].cards[0]));
+  EXPECT_EQ(gm().table.players[0].cards.size(), hand);
 }
 
 TEST_F(HumanTable, LeavingKeepsTheSaveAndCountsALoss) {
@@ -183,10 +184,10 @@ TEST_F(HumanTable, RobotGameRunsOnTimeOuts) {
   EXPECT_FLOAT_EQ(g.speedmultiplier, 0.55f);
   EXPECT_EQ(prefs.GetInt("hasResume"), 0);
   EXPECT_EQ(g.state.profiles[1].txtname, "رقیب");
-  EXPECT_GE(std::abs(g.team1GameScore - g.team2GameScore), 2);
+  EXPECT_GE(std::abs(g.table.team1GameScore - g.table.team2GameScore), 2);
   EXPECT_TRUE(g.state.gameover.online);
   EXPECT_TRUE(g.state.gameover.winprizePanel);
-  const bool win = g.team1GameScore > g.team2GameScore;
+  const bool win = g.table.team1GameScore > g.table.team2GameScore;
   EXPECT_EQ(g.state.gameover.txtcoinprize, win ? "+300" : "+0");
   EXPECT_EQ(prizes, win ? 300 : 0);
 }

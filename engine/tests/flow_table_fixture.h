@@ -3,8 +3,8 @@
 #include <memory>
 #include <set>
 
-#include "engine/data_base_handler.h"
-#include "engine/game_manager.h"
+#include "engine/save/data_base_handler.h"
+#include "engine/table/game_manager.h"
 
 namespace hokm::flowtest {
 
@@ -51,16 +51,17 @@ inline TableSettings ComputerSettings(int dast, int difficulty, bool saras) {
 
 // Every card is in exactly one hand, the trick or a won pile.
 inline bool AllCardsOnce(const GameManager& gm) {
-  std::set<const Card*> seen;
+  std::set<int> seen;
   size_t count = 0;
-  auto add = [&](const std::vector<Card*>& list) {
-    for (const Card* c : list) seen.insert(c);
-    count += list.size();
+  auto add = [&](CardId c) {
+    seen.insert(c.Index());
+    ++count;
   };
-  for (const Player& p : gm.players) add(p.cards);
-  add(gm.fieldCards);
-  add(gm.players[0].rafte);
-  add(gm.players[1].rafte);
+  for (const Player& p : gm.table.players)
+    for (CardId c : p.cards) add(c);
+  for (const PlayedCard& p : gm.table.fieldCards) add(p.card);
+  for (int team = 1; team <= 2; ++team)
+    for (const PlayedCard& p : gm.table.PileOf(team)) add(p.card);
   return count == 52 && seen.size() == 52;
 }
 

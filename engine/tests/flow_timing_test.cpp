@@ -238,15 +238,15 @@ TEST(FlowTimingTest, SeatZeroTrumpPollAndCardSettling) {
         ++panels;
       } else if (gm.CanPlay()) {
         Card* card = nullptr;
-        for (Card* c : gm.players[0].cards)
-          if (gm.CanPlaceCard(*c)) card = c;
+        for (CardId c : gm.table.players[0].cards)
+          if (gm.CanPlaceCard(gm.CardAt(c))) card = &gm.CardAt(c);
         const double dropped = t.scheduler.time();
         const size_t from = line.marks.size();
         gm.DropCard(*card);
         ASSERT_GT(line.marks.size(), from);
         EXPECT_EQ(line.marks[from].mark, Mark::kPlace);
         EXPECT_NEAR(line.marks[from].at, dropped, kEps);
-        if (gm.fieldCards.size() == 4) continue;
+        if (gm.table.fieldCards.size() == 4) continue;
         while (line.marks.back().mark != Mark::kPlace || line.marks.size() == from + 1) t.Step();
         EXPECT_NEAR(line.marks.back().at, dropped + 0.2 + 0.5 + 2 * speed * 0.2, kEps) << seed;
         ++drops;
@@ -276,20 +276,20 @@ TEST(FlowTimingTest, RobotTurnTimersRunForTheSeatOnTurn) {
   while (!gm.isGameEnded && t.Step()) {
     int running = 0;
     for (const ProfileState& p : gm.state.profiles) running += p.timerRunning;
-    const ProfileState& current = gm.state.profiles[gm.currentPlayerNumber];
+    const ProfileState& current = gm.state.profiles[gm.table.currentPlayerNumber];
     if (running > 0) {
       EXPECT_EQ(running, 1);
       EXPECT_TRUE(current.timerRunning);
     }
     const bool started = gm.isGameStarted && !gm.isGameFinished;
-    const bool leadGiven = gm.fieldCards.empty() && !gm.gameLock && started;
+    const bool leadGiven = gm.table.fieldCards.empty() && !gm.gameLock && started;
     if (leadGiven && (!wasStarted || lastTrick == 4)) {
       EXPECT_TRUE(current.timerRunning);
       EXPECT_EQ(current.timerRemaining, 10);
       (wasStarted ? trickLeads : firstLeads)++;
     }
     wasStarted = started;
-    lastTrick = gm.fieldCards.size();
+    lastTrick = gm.table.fieldCards.size();
   }
   EXPECT_TRUE(gm.isGameEnded);
   EXPECT_GT(firstLeads, 0);

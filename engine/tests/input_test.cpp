@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/game_manager.h"
-#include "engine/table_input.h"
+#include "engine/motion/table_input.h"
+#include "engine/table/game_manager.h"
 
 namespace hokm {
 namespace {
@@ -11,7 +11,7 @@ class TableInputTest : public ::testing::Test {
  protected:
   Random rng{9};
   GameManager gm{rng};
-  TableInput input{gm};
+  TableInput input{gm, gm.allCards};
   std::vector<Card*> placed;
   std::vector<int> sent;
 
@@ -20,16 +20,13 @@ class TableInputTest : public ::testing::Test {
   Card& otherHeart = gm.CardAt(CardType::Del, 9);
 
   void SetUp() override {
-    Player& me = gm.players[0];
-    for (Card* c : {&otherHeart, &heart, &club}) {
-      c->player = &me;
-      me.cards.push_back(c);
-    }
+    Player& me = gm.table.players[0];
+    for (Card* c : {&otherHeart, &heart, &club}) me.cards.push_back(c->Id());
     for (int i = 0; i < 3; ++i) {
-      me.cards[i]->slotIndex = i;
-      me.cards[i]->pose = Pose{float(i), -6, -0.01f * i, 0};
+      gm.CardAt(me.cards[i]).slotIndex = i;
+      gm.CardAt(me.cards[i]).pose = Pose{float(i), -6, -0.01f * i, 0};
     }
-    gm.fieldCards = {&gm.CardAt(CardType::Del, 2)};
+    gm.table.fieldCards = {{{CardType::Del, 2}, 3}};
     gm.isGameStarted = gm.isOurTurn = true;
     input.placeCard = [this](Card& c) { placed.push_back(&c); };
   }
@@ -117,9 +114,39 @@ TEST_F(TableInputTest, NoDragOutsideTheTurnOrWhileLocked) {
   gm.isGameStarted = gm.isOurTurn = true;
   gm.gameLock = false;
   Card& theirs = gm.CardAt(CardType::Pik, 0);
-  theirs.player = &gm.players[1];
+  gm.table.players[1].cards.push_back(theirs.Id());
   Pick(theirs, 3, 3);
   EXPECT_FALSE(input.isInDragging);
+}
+
+// The table's own rules at seat 0: only seat 0's cards in hand may be dragged, play needs the
+// turn without the lock, and sorting snaps each hand card to its layout entry and slot.
+TEST(TableSeatZeroTest, DragPlayAndSortedLayout) {
+  Random rng{4};
+  GameManager gm{rng};
+  gm.table.gameType = GameType::hokm;
+  gm.ShuffelCards();
+  gm.SortHandCards();
+  Card& mine = gm.CardAt(gm.table.players[0].cards[0]);
+  Card& theirs = gm.CardAt(gm.table.players[1].cards[0]);
+  EXPECT_TRUE(gm.CanDrag(mine));
+  EXPECT_FALSE(gm.CanDrag(theirs));
+  ASSERT_TRUE(gm.table.PutInTrick(0, mine.Id()));
+  EXPECT_FALSE(gm.CanDrag(mine));  // played: no longer in the hand
+  EXPECT_FALSE(gm.CanPlay());
+  gm.isGameStarted = gm.isOurTurn = true;
+  EXPECT_TRUE(gm.CanPlay());
+  gm.gameLock = true;
+  EXPECT_FALSE(gm.CanPlay());
+
+  gm.layout.PlaceHandAnchor(1);
+  const auto hand = gm.HandCards(1);
+  for (size_t i = 0; i < hand.size(); ++i) {
+    EXPECT_EQ(hand[i]->slotIndex, static_cast<int>(i));
+    const Pose want = gm.layout.World(gm.layout.anotherCardPositions[i]);
+    EXPECT_FLOAT_EQ(hand[i]->pose.x, want.x);
+    EXPECT_FLOAT_EQ(hand[i]->pose.rotation, want.rotation);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/card_motion.h"
-#include "engine/game_manager.h"
-#include "engine/move_script.h"
+#include "engine/motion/card_motion.h"
+#include "engine/motion/move_script.h"
+#include "engine/table/game_manager.h"
 #include "platform/runtime/scheduler.h"
 
 namespace hokm {
@@ -24,7 +24,7 @@ class CardMotion : public ::testing::Test {
 
   void SetUp() override {
     gm.view = &view;
-    sched.AddUpdate([this](double dt) { UpdateTableMotion(gm, dt); });
+    sched.AddUpdate([this](double dt) { UpdateTableMotion(gm.allCards, dt); });
   }
   void Frames(int n, double dt) {
     for (int i = 0; i < n; ++i) sched.Advance(dt);
@@ -130,7 +130,7 @@ TEST_F(CardMotion, FlipTurnsEdgeOnAndSwitchesFaceAtHalfTime) {
 
 TEST_F(CardMotion, CompositeMovesPlaySoundThenTravelThenTurn) {
   card.faceUp = false;
-  const auto h = sched.Start(PutCardToHand(card, Pose{2, 0, 0, 0}, 1, 0.5, 0));
+  const auto h = sched.Start(PutCardToHand(view, card, Pose{2, 0, 0, 0}, 1, 0.5, 0));
   EXPECT_EQ(view.shoves, 1);
   Frames(1, 0.5);
   EXPECT_FLOAT_EQ(card.pose.x, 2);
@@ -142,7 +142,7 @@ TEST_F(CardMotion, CompositeMovesPlaySoundThenTravelThenTurn) {
   EXPECT_NEAR(sched.time(), 1.0, 1e-9);
 
   for (int i = 0; i < 50; ++i) {
-    sched.Start(PlaceCardFromOtherPlayer(card, Pose{}, 1, 0));
+    sched.Start(PlaceCardFromOtherPlayer(view, rng, card, Pose{}, 1, 0));
     EXPECT_GE(card.pose.rotation, -7);
     EXPECT_LE(card.pose.rotation, 6);
     EXPECT_EQ(card.pose.rotation, static_cast<int>(card.pose.rotation));

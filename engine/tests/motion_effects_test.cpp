@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "engine/boom_boom.h"
-#include "engine/card_notation.h"
-#include "engine/game_manager.h"
-#include "engine/hokm_timer.h"
-#include "engine/shake_rule.h"
+#include "engine/motion/boom_boom.h"
+#include "engine/motion/shake_rule.h"
+#include "engine/rules/card_notation.h"
+#include "engine/table/game_manager.h"
+#include "engine/table/hokm_timer.h"
 #include "platform/runtime/scheduler.h"
 
 namespace hokm {
@@ -31,14 +31,14 @@ TEST(ShakeRule, TrumpLedOrFirstTopTrumpOnPlainLead) {
   Random rng{1};
   GameManager gm{rng};
   for (const Row& r : rows) {
-    gm.hokm = *ParseSuit(r.trump);
-    gm.gameType = gm.hokm == CardType::None ? GameType::saras : GameType::hokm;
-    gm.fieldCards.clear();
+    gm.table.hokm = *ParseSuit(r.trump);
+    gm.table.gameType = gm.table.hokm == CardType::None ? GameType::saras : GameType::hokm;
+    gm.table.fieldCards.clear();
     for (const char* name : r.trick) {
       const CardId id = *ParseCard(name);
-      gm.fieldCards.push_back(&gm.CardAt(id.type, id.number));
+      gm.table.fieldCards.push_back({id, static_cast<int>(gm.table.fieldCards.size())});
     }
-    EXPECT_EQ(ShouldShakeCamera(gm, *gm.fieldCards.back()), r.shake) << r.trick.back();
+    EXPECT_EQ(ShouldShakeCamera(gm.table), r.shake) << r.trick.back();
   }
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/card_motion.h"
-#include "engine/game_manager.h"
-#include "engine/hand_layout.h"
+#include "engine/motion/card_motion.h"
+#include "engine/motion/hand_layout.h"
+#include "engine/table/game_manager.h"
 #include "platform/runtime/scheduler.h"
 
 namespace hokm {
@@ -31,17 +31,17 @@ class CorrectHands : public ::testing::Test {
   void SetUp() override {
     gm.ShuffelCards();
     gm.SortHandCards();
-    sched.AddUpdate([this](double dt) { UpdateTableMotion(gm, dt); });
+    sched.AddUpdate([this](double dt) { UpdateTableMotion(gm.allCards, dt); });
   }
 };
 
 TEST_F(CorrectHands, AllCardsMoveTogetherToTheLayoutForTheNewSize) {
   for (int seat : {0, 2}) {
-    auto& hand = gm.players[seat].cards;
-    hand.resize(5);  // eight cards have been played
+    gm.table.players[seat].cards.resize(5);  // eight cards have been played
+    const std::vector<Card*> hand = gm.HandCards(seat);
     for (Card* c : hand) c->scale = 0.7f;
     const double d = 0.55 * 0.5;
-    sched.Start(CorrectHandsCardAfterPlace(gm, seat, d));
+    sched.Start(CorrectHandsCardAfterPlace(gm.layout, seat, hand, d));
     sched.Advance(d / 2);
     for (Card* c : hand) EXPECT_TRUE(c->isInGoToPosition);
     sched.RunUntilIdle();
@@ -56,21 +56,23 @@ TEST_F(CorrectHands, AllCardsMoveTogetherToTheLayoutForTheNewSize) {
 }
 
 TEST_F(CorrectHands, EmptyHandDoesNothingAndZeroTimeIsImmediate) {
-  gm.players[1].cards.clear();
-  EXPECT_FALSE(sched.IsRunning(sched.Start(CorrectHandsCardAfterPlace(gm, 1, 1.0))));
-  gm.players[3].cards.resize(1);
-  EXPECT_FALSE(sched.IsRunning(sched.Start(CorrectHandsCardAfterPlace(gm, 3, 0))));
+  gm.table.players[1].cards.clear();
+  EXPECT_FALSE(
+      sched.IsRunning(sched.Start(CorrectHandsCardAfterPlace(gm.layout, 1, gm.HandCards(1), 1.0))));
+  gm.table.players[3].cards.resize(1);
+  EXPECT_FALSE(
+      sched.IsRunning(sched.Start(CorrectHandsCardAfterPlace(gm.layout, 3, gm.HandCards(3), 0))));
   gm.layout.PlaceHandAnchor(3);
   EXPECT_TRUE(
-      Same(gm.players[3].cards[0]->pose, gm.layout.World(GetAnotherHandPosition(gm.layout, 1, 0))));
+      Same(gm.HandCards(3)[0]->pose, gm.layout.World(GetAnotherHandPosition(gm.layout, 1, 0))));
 }
 
 TEST_F(CorrectHands, DealSendsCardToItsFullLayoutEntryAndSlot) {
-  Card& mine = *gm.players[0].cards[3];
-  Card& theirs = *gm.players[1].cards[3];
+  Card& mine = gm.CardAt(gm.table.players[0].cards[3]);
+  Card& theirs = gm.CardAt(gm.table.players[1].cards[3]);
   mine.faceUp = theirs.faceUp = false;
-  sched.Start(DealCardToHand(gm, mine, 0, 3, 1, 0.11));
-  sched.Start(DealCardToHand(gm, theirs, 1, 3, 1, 0.11));
+  sched.Start(DealCardToHand(gm.layout, *gm.view, mine, 0, 3, 1, 0.11));
+  sched.Start(DealCardToHand(gm.layout, *gm.view, theirs, 1, 3, 1, 0.11));
   sched.RunUntilIdle();
   EXPECT_TRUE(mine.faceUp);
   EXPECT_FALSE(theirs.faceUp);

@@ -1,4 +1,4 @@
-#include "engine/names.h"
+#include "engine/table/names.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(NamesTest, ShippedListIsPersianAndDistinct) {
 }  // namespace
 }  // namespace hokm
 
-#include "engine/card_notation.h"
+#include "engine/rules/card_notation.h"
 
 namespace hokm {
 namespace {
@@ -42,7 +42,8 @@ TEST(CardNotationTest, NamesRoundTripAndBadTextIsRefused) {
       EXPECT_EQ(*id, (CardId{SuitFromIndex(t), n}));
     }
   EXPECT_EQ(CardName(CardType::Khesht, 8), "TD");
-  for (const char* bad : {"", "T", "TDX", "1H", "AX", "ah", "A-"}) EXPECT_FALSE(ParseCard(bad)) << bad;
+  for (const char* bad : {"", "T", "TDX", "1H", "AX", "ah", "A-"})
+    EXPECT_FALSE(ParseCard(bad)) << bad;
   EXPECT_EQ(ParseSuit("none"), CardType::None);
   EXPECT_FALSE(ParseSuit("N"));
 }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/match_settings.h"
+#include "engine/table/match_settings.h"
 
 namespace hokm {
 namespace {

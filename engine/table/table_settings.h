@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/rules/card_type.h"
+#include "engine/rules/scoring.h"
+
+namespace hokm {
+
+// Everything the table reads from the outside, handed over by whoever opens it (the offline
+// menus, the matchmaking screen, the simulator). The table never reaches into the hub or the
+// screens for these.
+struct TableSettings {
+  int gameDifficulty = 0;  // 0 easy, 1 normal, 2 hard: the opponents' level offline
+  int dastCount = 3;       // offline: the match ends when both teams' points add up to this
+  bool isGameWithSaras = false;
+  bool isOnline = false;
+  bool isRobot = false;
+  int currdast = 3;          // robot game: the lead in points that ends the match
+  int roundforsat = 10;      // robot game: seconds a seat has for a card
+  int hokmselectforsat = 6;  // robot game: seconds the hakem has to name trump
+  int currcoinprize = 0;     // robot game: coins shown and asked for on a win
+  bool isFast = false;       // the player chose fast table animations
+  bool farsi = false;        // language of the texts the table produces
+
+  std::string uname;  // the local player
+  int avatarindx = 0;
+  std::string anotheename;  // robot game: the "other player" at seat 1
+  int anotheravatar = 0;
+  std::vector<std::string> allnames;  // names for computer seats; empty: the shipped list
+  int avatarCount = 1;                // avatars to draw from for computer seats
+  int currentField = 0;               // table background
+
+  // Headless runs: seat 0 is a computer player too, at this level.
+  bool seat0Computer = false;
+  AIDiff seat0Difficulty = AIDiff::Hard;
+
+  // Scale of all dealing and card-move times.
+  float SpeedMultiplier() const {
+    if (isOnline || isRobot) return 0.55f;
+    return isFast ? 0.3f : 0.55f;
+  }
+  bool IsOfflineMatch() const { return !isOnline && !isRobot; }
+  // Offline the match ends when the points played reach the number of hands; a robot game
+  // ends when one team leads by `currdast`.
+  MatchGoal Goal() const {
+    return isRobot ? MatchGoal{true, currdast} : MatchGoal{false, dastCount};
+  }
+};
+
+}  // namespace hokm
