@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/names.h"
+#include "engine/table/names.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/display.h"
 
