@@ -169,4 +169,30 @@ Answer ChooseTrump(std::string_view input, uint64_t seed, bool saras) {
   return {true, out.dump()};
 }
 
+const char* DecideHelp() {
+  return R"(Input (stdin), one JSON object:
+  {"hands": [[cards of seat 0], [seat 1], [seat 2], [seat 3]],
+   "trick": [cards played so far in this trick, first the lead],
+   "seat": 0..3,           the seat to play; the trick was played by the seats before it
+   "trump": "H"|"S"|"D"|"C"|"none",
+   "variant": "hokm"|"naras"|"saras"|"taknaras",   "none" trump unless hokm
+   "difficulty": 0..2,     the computer player's level (default 2)
+   "voids": [[suits seat 0 is known to lack], ...],   optional
+   "hokmlazem": false}     the hard player's trump-drawing mode, optional
+A card is rank then suit: "AS" "TD" "2C" (ranks A K Q J T 9..2, suits H S D C). The hands may
+be given in any order: they are sorted as the table sorts them, and the seats that have played
+in this trick hold one card fewer than the others.
+Output (stdout): {"index": i, "card": "..", "hokmlazem": bool}, `index` the card's place in the
+sorted hand, `hokmlazem` the mode after the decision. A refused input prints the reason on
+stderr and exits with 2.)";
+}
+
+const char* TrumpHelp() {
+  return R"(Input (stdin): {"cards": [the hakem's first five cards in dealt order]},
+a card being rank then suit: "AS" "TD" "2C".
+Output (stdout): {"choice": c}, c 0..3 a trump suit (0 H, 1 S, 2 D, 3 C), 4 saras, 5 naras,
+6 taknaras; 4..6 only with --saras. A refused input prints the reason on stderr and exits
+with 2.)";
+}
+
 }  // namespace hokm::sim

@@ -20,5 +20,8 @@ struct Answer {
 Answer Decide(std::string_view input, uint64_t seed);
 // The trump choice for {"cards":[the first five cards in dealt order]}: {"choice":0..6}.
 Answer ChooseTrump(std::string_view input, uint64_t seed, bool saras);
+// What `decide --help` and `trump --help` say of their input and output.
+const char* DecideHelp();
+const char* TrumpHelp();
 
 }  // namespace hokm::sim

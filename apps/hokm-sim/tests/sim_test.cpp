@@ -81,5 +81,15 @@ TEST(SimPositionTest, TrumpFromFiveCards) {
   EXPECT_FALSE(ChooseTrump(R"({"cards":["AS","AS","QS","2H","3D"]})", 1, false).ok);
 }
 
+// The help of each command names every key its input is read by and every key of its answer.
+TEST(SimPositionTest, HelpNamesEveryKey) {
+  const std::string decide = DecideHelp(), trump = TrumpHelp();
+  for (const char* key : {"\"hands\"", "\"trick\"", "\"seat\"", "\"trump\"", "\"variant\"",
+                          "\"difficulty\"", "\"voids\"", "\"hokmlazem\"", "\"index\"", "\"card\""})
+    EXPECT_NE(decide.find(key), std::string::npos) << key;
+  for (const char* key : {"\"cards\"", "\"choice\""})
+    EXPECT_NE(trump.find(key), std::string::npos) << key;
+}
+
 }  // namespace
 }  // namespace hokm::sim
