@@ -2,13 +2,13 @@
 
 #include "engine/motion/card_motion.h"
 #include "engine/motion/move_script.h"
-#include "engine/table/game_manager.h"
+#include "platform/runtime/random.h"
 #include "platform/runtime/scheduler.h"
 
 namespace hokm {
 namespace {
 
-struct CountingView : TableView {
+struct CountingView : CardView {
   int shoves = 0;
   void PlayShoveSound() override { ++shoves; }
 };
@@ -17,14 +17,13 @@ struct CountingView : TableView {
 class CardMotion : public ::testing::Test {
  protected:
   Random rng{3};
-  GameManager gm{rng};
+  std::array<Card, kDeckSize> cards{};
   CountingView view;
   Scheduler sched;
-  Card& card = gm.allCards[0];
+  Card& card = cards[0];
 
   void SetUp() override {
-    gm.view = &view;
-    sched.AddUpdate([this](double dt) { UpdateTableMotion(gm.allCards, dt); });
+    sched.AddUpdate([this](double dt) { UpdateTableMotion(cards, dt); });
   }
   void Frames(int n, double dt) {
     for (int i = 0; i < n; ++i) sched.Advance(dt);

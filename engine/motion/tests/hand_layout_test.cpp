@@ -2,7 +2,8 @@
 
 #include "engine/motion/card_motion.h"
 #include "engine/motion/hand_layout.h"
-#include "engine/table/game_manager.h"
+#include "engine/rules/table.h"
+#include "platform/runtime/random.h"
 #include "platform/runtime/scheduler.h"
 
 namespace hokm {
@@ -25,29 +26,42 @@ TEST(HandLayout, LayoutEntryByLengthWithOneCardFallback) {
 class CorrectHands : public ::testing::Test {
  protected:
   Random rng{5};
-  GameManager gm{rng};
+  Table table;
+  std::array<Card, kDeckSize> cards{};
+  TableLayout layout = TableLayout::Default();
+  CardView view;
   Scheduler sched;
 
   void SetUp() override {
-    gm.ShuffelCards();
-    gm.SortHandCards();
-    sched.AddUpdate([this](double dt) { UpdateTableMotion(gm.allCards, dt); });
+    for (int i = 0; i < kDeckSize; ++i) {
+      cards[i].type = CardId::FromIndex(i).type;
+      cards[i].number = CardId::FromIndex(i).number;
+    }
+    table.gameType = GameType::hokm;
+    table.ShuffelCards(rng);
+    for (int s = 0; s < kSeatCount; ++s) table.SortHand(s);
+    sched.AddUpdate([this](double dt) { UpdateTableMotion(cards, dt); });
+  }
+  std::vector<Card*> HandCards(int seat) {
+    std::vector<Card*> out;
+    for (CardId c : table.players[seat].cards) out.push_back(&cards[c.Index()]);
+    return out;
   }
 };
 
 TEST_F(CorrectHands, AllCardsMoveTogetherToTheLayoutForTheNewSize) {
   for (int seat : {0, 2}) {
-    gm.table.players[seat].cards.resize(5);  // eight cards have been played
-    const std::vector<Card*> hand = gm.HandCards(seat);
+    table.players[seat].cards.resize(5);  // eight cards have been played
+    const std::vector<Card*> hand = HandCards(seat);
     for (Card* c : hand) c->scale = 0.7f;
     const double d = 0.55 * 0.5;
-    sched.Start(CorrectHandsCardAfterPlace(gm.layout, seat, hand, d));
+    sched.Start(CorrectHandsCardAfterPlace(layout, seat, hand, d));
     sched.Advance(d / 2);
     for (Card* c : hand) EXPECT_TRUE(c->isInGoToPosition);
     sched.RunUntilIdle();
-    gm.layout.PlaceHandAnchor(seat);
+    layout.PlaceHandAnchor(seat);
     for (int i = 0; i < 5; ++i) {
-      const Pose want = gm.layout.World(HandPositionFor(gm.layout, seat, 5, i));
+      const Pose want = layout.World(HandPositionFor(layout, seat, 5, i));
       EXPECT_TRUE(Same(hand[i]->pose, want)) << "seat " << seat << " card " << i;
       EXPECT_FLOAT_EQ(hand[i]->scale, 0.7f);
       EXPECT_FALSE(hand[i]->isInGoToPosition);
@@ -56,29 +70,28 @@ TEST_F(CorrectHands, AllCardsMoveTogetherToTheLayoutForTheNewSize) {
 }
 
 TEST_F(CorrectHands, EmptyHandDoesNothingAndZeroTimeIsImmediate) {
-  gm.table.players[1].cards.clear();
+  table.players[1].cards.clear();
   EXPECT_FALSE(
-      sched.IsRunning(sched.Start(CorrectHandsCardAfterPlace(gm.layout, 1, gm.HandCards(1), 1.0))));
-  gm.table.players[3].cards.resize(1);
+      sched.IsRunning(sched.Start(CorrectHandsCardAfterPlace(layout, 1, HandCards(1), 1.0))));
+  table.players[3].cards.resize(1);
   EXPECT_FALSE(
-      sched.IsRunning(sched.Start(CorrectHandsCardAfterPlace(gm.layout, 3, gm.HandCards(3), 0))));
-  gm.layout.PlaceHandAnchor(3);
-  EXPECT_TRUE(
-      Same(gm.HandCards(3)[0]->pose, gm.layout.World(GetAnotherHandPosition(gm.layout, 1, 0))));
+      sched.IsRunning(sched.Start(CorrectHandsCardAfterPlace(layout, 3, HandCards(3), 0))));
+  layout.PlaceHandAnchor(3);
+  EXPECT_TRUE(Same(HandCards(3)[0]->pose, layout.World(GetAnotherHandPosition(layout, 1, 0))));
 }
 
 TEST_F(CorrectHands, DealSendsCardToItsFullLayoutEntryAndSlot) {
-  Card& mine = gm.CardAt(gm.table.players[0].cards[3]);
-  Card& theirs = gm.CardAt(gm.table.players[1].cards[3]);
+  Card& mine = cards[table.players[0].cards[3].Index()];
+  Card& theirs = cards[table.players[1].cards[3].Index()];
   mine.faceUp = theirs.faceUp = false;
-  sched.Start(DealCardToHand(gm.layout, *gm.view, mine, 0, 3, 1, 0.11));
-  sched.Start(DealCardToHand(gm.layout, *gm.view, theirs, 1, 3, 1, 0.11));
+  sched.Start(DealCardToHand(layout, view, mine, 0, 3, 1, 0.11));
+  sched.Start(DealCardToHand(layout, view, theirs, 1, 3, 1, 0.11));
   sched.RunUntilIdle();
   EXPECT_TRUE(mine.faceUp);
   EXPECT_FALSE(theirs.faceUp);
   EXPECT_EQ(mine.slotIndex, 3);
-  gm.layout.PlaceHandAnchor(1);
-  EXPECT_TRUE(Same(theirs.pose, gm.layout.World(gm.layout.anotherCardPositions[3])));
+  layout.PlaceHandAnchor(1);
+  EXPECT_TRUE(Same(theirs.pose, layout.World(layout.anotherCardPositions[3])));
 }
 
 }  // namespace
