@@ -30,7 +30,8 @@ inline protocol::User_Data Account(const protocol::Model_Settings& settings = {}
 
 struct CoreRig {
   explicit CoreRig(CatalogueSizes sizes = {}, MessagingService* messaging = nullptr,
-                   http::HttpClient* http = nullptr, ClientConfig config = {}) {
+                   http::HttpClient* http = nullptr, ClientConfig config = {},
+                   const Reachability* reachability = nullptr) {
     auto owned = std::make_unique<FakeLink>();
     link = owned.get();
     net = std::make_unique<ClientBehaviourScript>(std::move(owned), config.serverSettings, "dev");
@@ -38,6 +39,7 @@ struct CoreRig {
     CoreServices services(*net, view, scheduler, prefs);
     services.messaging = messaging;
     services.http = http;
+    services.reachability = reachability;
     services.config = std::move(config);
     services.catalogues = sizes;
     core = std::make_unique<Core>(std::move(services));

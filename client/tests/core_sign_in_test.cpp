@@ -330,3 +330,42 @@ TEST(CoreInstanceTest, TheFirstHubIsTheLiveOneUntilItGoes) {
 
 }  // namespace
 }  // namespace hokm::client
+
+namespace hokm::client {
+namespace {
+
+struct Switchable final : Reachability {
+  bool reachable = false;
+  bool Reachable() const override { return reachable; }
+};
+
+TEST(CoreConnectivityTest, TheOverlayTellsAMissingNetworkUntilThePlayerGoesOffline) {
+  Switchable network;
+  testing::CoreRig rig({}, nullptr, nullptr, {}, &network);
+  EXPECT_TRUE(rig.view.Shown(Panel::kWaiting));
+  EXPECT_TRUE(rig.view.Shown(Panel::kNoInternetText));
+  EXPECT_FALSE(rig.view.Shown(Panel::kWaitingText));
+
+  network.reachable = true;
+  rig.Step(2.1);
+  EXPECT_TRUE(rig.view.Shown(Panel::kWaitingText));
+  EXPECT_FALSE(rig.view.Shown(Panel::kNoInternetText));
+  EXPECT_TRUE(rig.view.Shown(Panel::kWaiting));  // only a sign-in hides the overlay
+
+  // Offline play: the online buttons go dead and the watch no longer covers the screen.
+  rig.core->OfflineMode(true);
+  rig.view.SetVisible(Panel::kWaiting, false);
+  EXPECT_FALSE(rig.view.Interactable(Control::kOnlineButtons));
+  network.reachable = false;
+  rig.Step(2.1);
+  EXPECT_FALSE(rig.view.Shown(Panel::kWaiting));
+
+  // The next full sign-in ends offline mode.
+  network.reachable = true;
+  rig.SignIn(testing::Account());
+  EXPECT_FALSE(rig.core->offlinegame);
+  EXPECT_TRUE(rig.view.Interactable(Control::kOnlineButtons));
+}
+
+}  // namespace
+}  // namespace hokm::client
