@@ -16,6 +16,12 @@ Table::Table() {
   for (int s = 0; s < kSeatCount; ++s) players[s].id = s;
 }
 
+int Table::SeatHolding(CardId card) const {
+  for (const Player& p : players)
+    if (p.IndexOf(card) >= 0) return p.id;
+  return -1;
+}
+
 bool Table::TrumpChosen() const {
   return hokm != CardType::None || gameType == GameType::naras || gameType == GameType::saras ||
          gameType == GameType::taknaras;

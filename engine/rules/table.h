@@ -37,6 +37,14 @@ struct Table {
 
   Table();
 
+  // The hakem's seat and the seat to play, as seats.
+  const Player& hokmPlayer() const { return players[hokmPlayerNumber]; }
+  const Player& currentPlayer() const { return players[currentPlayerNumber]; }
+  // The seat that holds `card` in its hand, -1 when none does.
+  int SeatHolding(CardId card) const;
+  // The card lies in a hand and may still be played.
+  bool isActive(CardId card) const { return SeatHolding(card) >= 0; }
+
   // Suit of the trick's first card, None while the trick is empty.
   CardType LedSuit() const { return fieldCards.empty() ? CardType::None : fieldCards[0].card.type; }
   int getNumber(CardId card) const { return hokm::getNumber(card, gameType); }

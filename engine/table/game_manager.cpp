@@ -60,12 +60,6 @@ void GameManager::RaiseStep(const StepEvent& event) {
   for (MatchListener* l : listeners_) l->OnStep(event);
 }
 
-int GameManager::SeatHolding(CardId card) const {
-  for (const Player& p : table.players)
-    if (p.IndexOf(card) >= 0) return p.id;
-  return -1;
-}
-
 std::vector<Card*> GameManager::HandCards(int seat) {
   std::vector<Card*> out;
   for (const CardId& c : table.players[seat].cards) out.push_back(&CardAt(c));

@@ -98,8 +98,6 @@ class GameManager : public DropRules {
   // The follow-suit rule for seat 0.
   bool CanPlaceCard(const Card& card) const override { return table.CanPlaceCard(0, card.Id()); }
   int IndexInHand(const Card& card) const override { return table.players[0].IndexOf(card.Id()); }
-  // The seat that holds `card` in its hand, -1 when none does.
-  int SeatHolding(CardId card) const;
 
   // Shuffles the deck (Table::ShuffelCards) and turns every card face down.
   void ShuffelCards();

@@ -33,10 +33,10 @@ Routine ComputerSeat::ChooseTrump(GameManager& table, int seat) {
 
 void ComputerSeat::TakeTurn(GameManager& table, int seat) {
   table.isOurTurn = false;
-  table.scheduler->Start(Play(table, seat), table.owner);
+  table.scheduler->Start(SampleAIAction(table, seat), table.owner);
 }
 
-Routine ComputerSeat::Play(GameManager& table, int seat) {
+Routine ComputerSeat::SampleAIAction(GameManager& table, int seat) {
   if (table.settings.isOnline || table.settings.isRobot) co_await WaitForSeconds{0.5};
   AI& ai = table.ai[seat];
   const auto& hand = table.table.players[seat].cards;

@@ -43,7 +43,7 @@ class ComputerSeat : public SeatDriver {
   bool IsComputer() const override { return true; }
 
  private:
-  static Routine Play(GameManager& table, int seat);
+  static Routine SampleAIAction(GameManager& table, int seat);
 };
 
 }  // namespace hokm

@@ -137,6 +137,11 @@ TEST_F(TableTest, FollowSuitRule) {
   Hand(1, {C(CardType::Khesht, kTwo), C(CardType::Del, kTwo)});
   EXPECT_FALSE(gm.CanPlaceCard(1, C(CardType::Del, kTwo)));
   EXPECT_FALSE(gm.PutInTrick(1, C(CardType::Del, kKing)));  // not in the hand
+  EXPECT_TRUE(gm.isActive(C(CardType::Del, kTwo)));
+  EXPECT_EQ(gm.SeatHolding(C(CardType::Del, kTwo)), 1);
+  ASSERT_TRUE(gm.PutInTrick(1, C(CardType::Del, kTwo)));
+  EXPECT_FALSE(gm.isActive(C(CardType::Del, kTwo)));  // played
+  EXPECT_EQ(gm.fieldCards.back().seat, 1);
 }
 
 TEST_F(TableTest, HandQueries) {
