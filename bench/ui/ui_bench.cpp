@@ -1,12 +1,14 @@
 // Frame times of the UI layer as the client draws them (events, one frame-loop step with its
 // routines, updates and tweens, layout, drawing, present), headless on SDL's offscreen video
 // driver, with the software renderer and with the OpenGL ES 2 renderer (Mesa's EGL here):
+//   empty  the background alone: what clearing, presenting and waiting for the frame cost
 //   demo   the demo scene
 //   cards  52 card sprites fanned in four hands, every card moving and turning each frame,
 //          with 30 labels moving across the table
 //   list   a list of N rows (panel and two labels each) flung up and down without pause
-// each at 720x1280 and 1440x3120. Every frame ends by reading one pixel back, so a GPU frame
-// is counted until the GPU has finished it, not only until it was handed over.
+// each at 720x1280 and 1440x3120. A GPU frame ends with glFinish, so it is counted until the
+// GPU has finished it, not only until it was handed over (reading a pixel back instead costs
+// Mesa's rasteriser some milliseconds more than the frame itself at 1440x3120).
 // Reported: frame-time percentiles (p50, p90, p99, max in ms) and fps at the median.
 #include <benchmark/benchmark.h>
 
@@ -120,7 +122,7 @@ void BuildList(hokm::ui::Scene& scene, int rows) {
       scene.owner());
 }
 
-enum Subject { kDemo, kCards, kList };
+enum Subject { kEmpty, kDemo, kCards, kList };
 
 void RunFrames(benchmark::State& state, const std::string& driver, Subject subject) {
   hokm::testing::TempDir data(true);
@@ -142,13 +144,21 @@ void RunFrames(benchmark::State& state, const std::string& driver, Subject subje
   scenes.Register("List", [rows](hokm::ui::Scene& s) { BuildList(s, rows); });
   StepClock clock;
   hokm::ui::UiApp app(*window, hokm::Scheduler::Instance(), clock);
-  scenes.LoadNow(subject == kDemo ? "Demo" : subject == kCards ? "Cards" : "List");
-  uint32_t pixel = 0;
-  const SDL_Rect one{0, 0, 1, 1};
+  scenes.Register("Empty", [](hokm::ui::Scene& s) {
+    s.background = hokm::ui::Color{18, 92, 60, 255};
+  });
+  const char* names[] = {"Empty", "Demo", "Cards", "List"};
+  scenes.LoadNow(names[subject]);
+  using Finish = void (*)();
+  const auto finish =
+      options.software ? nullptr : reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
   auto frame = [&] {
     clock.now += 1.0 / 60;  // game time as at 60 frames per second
     app.Frame();
-    SDL_RenderReadPixels(window->renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    if (finish) {
+      SDL_RenderFlush(window->renderer());
+      finish();
+    }
   };
   for (int i = 0; i < kWarmup; ++i) frame();
   std::vector<double> ms;
@@ -172,43 +182,33 @@ void RunFrames(benchmark::State& state, const std::string& driver, Subject subje
   hokm::StopClientServices();
 }
 
-void Sizes(benchmark::internal::Benchmark* b, std::vector<int> rows = {0}) {
-  for (int r : rows)
-    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1440, 3120}}) b->Args({w, h, r});
-  b->ArgNames({"w", "h", "rows"})
-      ->Iterations(kFrames)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+// Every subject on both renderers at both sizes; the list at three lengths, to show that its
+// frame does not grow with the number of rows.
+void RegisterAll() {
+  struct Case {
+    const char* name;
+    Subject kind;
+    std::vector<int> rows;
+  };
+  const Case cases[] = {{"Empty", kEmpty, {0}},
+                        {"Demo", kDemo, {0}},
+                        {"Cards", kCards, {0}},
+                        {"List", kList, {100, 1000, 10000}}};
+  for (const char* driver : {"software", "opengles2"})
+    for (const Case& subject : cases) {
+      const std::string name = std::string("BM_") + subject.name + "/" + driver;
+      auto* b = benchmark::RegisterBenchmark(
+          name.c_str(), [driver, kind = subject.kind](benchmark::State& state) {
+            RunFrames(state, driver, kind);
+          });
+      for (int rows : subject.rows)
+        for (auto [w, h] : {std::pair{720, 1280}, std::pair{1440, 3120}}) b->Args({w, h, rows});
+      b->ArgNames({"w", "h", "rows"})
+          ->Iterations(kFrames)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
 }
-
-void ListSizes(benchmark::internal::Benchmark* b) {
-  Sizes(b, {100, 1000, 10000});
-}
-
-void BM_Demo_Software(benchmark::State& s) {
-  RunFrames(s, "software", kDemo);
-}
-void BM_Cards_Software(benchmark::State& s) {
-  RunFrames(s, "software", kCards);
-}
-void BM_List_Software(benchmark::State& s) {
-  RunFrames(s, "software", kList);
-}
-void BM_Demo_GLES(benchmark::State& s) {
-  RunFrames(s, "opengles2", kDemo);
-}
-void BM_Cards_GLES(benchmark::State& s) {
-  RunFrames(s, "opengles2", kCards);
-}
-void BM_List_GLES(benchmark::State& s) {
-  RunFrames(s, "opengles2", kList);
-}
-BENCHMARK(BM_Demo_Software)->Apply([](auto* b) { Sizes(b); });
-BENCHMARK(BM_Cards_Software)->Apply([](auto* b) { Sizes(b); });
-BENCHMARK(BM_List_Software)->Apply(ListSizes);
-BENCHMARK(BM_Demo_GLES)->Apply([](auto* b) { Sizes(b); });
-BENCHMARK(BM_Cards_GLES)->Apply([](auto* b) { Sizes(b); });
-BENCHMARK(BM_List_GLES)->Apply(ListSizes);
 
 }  // namespace
 
@@ -217,6 +217,7 @@ int main(int argc, char** argv) {
   // on Mesa as well as the software one on a plain framebuffer.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  RegisterAll();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -15,7 +15,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   // The software renderer draws into the window's own framebuffer; without this SDL may put
   // an OpenGL texture behind it just to show the picture.
   if (options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.renderDriver.c_str());
+  if (options.renderDriver.empty())
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  else
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.renderDriver.c_str());
   // Touches arrive as finger events; their mouse copies would double every tap.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
