@@ -1,7 +1,9 @@
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "frontend/common_texts.h"
 #include "frontend/demo_scene.h"
+#include "frontend/desktop_client.h"
 #include "frontend/lang_switcher.h"
 #include "frontend/msg_box.h"
 #include "frontend/tests/frontend_fixture.h"
@@ -120,6 +122,38 @@ TEST_F(FrontendTest, DemoSceneRunsAndItsButtonsWork) {
   EXPECT_TRUE(ProtectedPrefs::Instance().GetBool("farsi"));
   EXPECT_EQ(ui::CurrentLanguage(), ui::Language::kPersian);
   canvas.RenderScreenAt(2.0, {0, 0, 0, 255});
+}
+
+}  // namespace
+}  // namespace hokm::testing
+
+namespace hokm::testing {
+namespace {
+
+// The client's own path to a screenshot: a window of the asked size on SDL's dummy driver,
+// the language set first, the whole window written as PNG.
+TEST(DesktopClientTest, ScreenshotAtTheAskedSizeAndLanguage) {
+  TempDir data(true);
+  PlainPrefs::ResetInstance();
+  ProtectedPrefs::ResetInstance();
+  const auto file = data.path() / "shot.png";
+  DesktopOptions options;
+  options.software = true;
+  options.frames = 3;
+  options.width = 1080;
+  options.height = 2340;
+  options.lang = "fa";
+  options.screenshot = file;
+  ASSERT_EQ(RunDesktopClient(options), 0);
+  SDL_Surface* shot = IMG_Load(file.c_str());
+  ASSERT_NE(shot, nullptr) << IMG_GetError();
+  EXPECT_EQ(shot->w, 1080);
+  EXPECT_EQ(shot->h, 2340);
+  SDL_FreeSurface(shot);
+  EXPECT_TRUE(ProtectedPrefs::Instance().GetBool("farsi"));
+  ui::SetLanguage(ui::Language::kEnglish);
+  PlainPrefs::ResetInstance();
+  ProtectedPrefs::ResetInstance();
 }
 
 }  // namespace
