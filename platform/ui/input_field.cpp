@@ -132,8 +132,7 @@ bool InputField::CaretVisible() const {
   return std::fmod(since, 2 * kBlinkSeconds) < kBlinkSeconds;
 }
 
-void InputField::Draw(RenderContext& context, const Affine& world, float alpha) {
-  Panel::Draw(context, world, alpha);
+void InputField::Arrange() {
   label_->position = {-pivot.x * size.x + kInset + label_->size.x / 2, (0.5f - pivot.y) * size.y};
   caret_->active = CaretVisible();
   if (caret_->active) caret_->position = {CaretX(), label_->position.y};

@@ -30,7 +30,8 @@ class InputField : public Panel {
   const std::string& text() const { return text_; }
   const std::string& composition() const { return composition_; }
 
-  void Draw(RenderContext& context, const Affine& world, float alpha) override;
+  // Places the text, the caret (shown while it blinks on) and the composition's underline.
+  void Arrange() override;
   // The caret's x in the field's units and whether it shows now (it blinks).
   float CaretX() const;
   bool CaretVisible() const;

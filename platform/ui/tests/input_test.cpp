@@ -5,7 +5,9 @@
 #include "platform/ui/back_stack.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/label.h"
+#include "platform/ui/offscreen_canvas.h"
 #include "platform/ui/scene.h"
+#include "platform/ui/tests/ui_test_env.h"
 #include "platform/ui/ui_app.h"
 #include "platform/ui/window.h"
 
@@ -187,6 +189,38 @@ TEST(WindowInputTest, FocusLossCancelsADragAndEditingEventsReachTheField) {
   field->Unfocus();
   SceneManager::ResetInstance();
   Scheduler::ResetInstance();
+}
+
+}  // namespace
+}  // namespace hokm::ui
+
+namespace hokm::ui {
+namespace {
+
+// A focused field as it looks: the caret at the end of the text on the side the text runs
+// to, the input method's unfinished letters underlined after it.
+TEST(InputFieldLook, CaretAndCompositionInBothDirections) {
+  struct Case {
+    const char* golden;
+    const char* typed;
+    const char* composing;
+  };
+  for (const Case& c :
+       {Case{"field_persian.png", "علی ", "رضا"}, Case{"field_latin.png", "Ali ", "Re"}}) {
+    Scheduler::ResetInstance();
+    OffscreenCanvas canvas(420, 90);
+    Node root;
+    root.pivot = {0, 0};
+    auto* field = root.Make<InputField>("name", Vec2{400, 70});
+    field->position = {210, 45};
+    field->Focus();
+    field->TypeText(c.typed);
+    field->SetComposition(c.composing, 0);
+    auto result =
+        CompareWithGolden(canvas.Render(root, {18, 92, 60, 255}), testing::GoldenPath(c.golden));
+    EXPECT_TRUE(result.ok) << result.message;
+    field->Unfocus();
+  }
 }
 
 }  // namespace
