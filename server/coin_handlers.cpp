@@ -65,7 +65,8 @@ Routine CoinHandlers::RequestPrize(Request& request) {
   protocol::ScriptData extra;
   extra.avatar = user.avatar;
   entry.scriptData = protocol::ToJson(extra);
-  if (!(co_await s_.leaderboards->AddLeaderScore(request, entry)).ok()) co_return;
+  const store::Status stored = co_await s_.leaderboards->AddLeaderScore(request, entry);
+  if (!stored.ok()) co_return;
   co_await CreditAndReply(request, found.value, script->extrInt, OPCODES::Add_Prize_Callback);
 }
 
@@ -114,7 +115,10 @@ Routine CoinHandlers::RequestCanFreeCoin(Request& request) {
   if (!settings.ok()) co_return;
   Model_Users& user = *found.value;
   const bool granted = GrantFreeCoin(user, settings.value.videoCount, s_.clock());
-  if (granted && !(co_await AccountStore(request.db()).UpdateUser(user)).ok()) co_return;
+  if (granted) {
+    const store::Status stored = co_await AccountStore(request.db()).UpdateUser(user);
+    if (!stored.ok()) co_return;
+  }
   request.Reply(OPCODES::Can_Free_Coin_Callback, granted ? "1" : "0");
 }
 

@@ -11,6 +11,7 @@ bool ConnectionRegistry::Add(int id) {
 bool ConnectionRegistry::Remove(int id) {
   auto found = indexById_.find(id);
   if (found == indexById_.end()) return false;
+  ClearAccount(id);
   const size_t slot = found->second;
   indexById_.erase(found);
   if (slot + 1 != list_.size()) {
@@ -19,6 +20,38 @@ bool ConnectionRegistry::Remove(int id) {
   }
   list_.pop_back();
   return true;
+}
+
+const std::string* ConnectionRegistry::AccountOf(int id) const {
+  const Connection* connection = Find(id);
+  return connection == nullptr || connection->userId.empty() ? nullptr : &connection->userId;
+}
+
+std::optional<int> ConnectionRegistry::ConnectionOf(const std::string& userId) const {
+  auto found = connectionByAccount_.find(userId);
+  if (found == connectionByAccount_.end()) return std::nullopt;
+  return found->second;
+}
+
+void ConnectionRegistry::SetAccount(int id, const std::string& userId) {
+  Connection* connection = Find(id);
+  if (connection == nullptr || userId.empty()) return;
+  ClearAccount(id);
+  if (auto elsewhere = ConnectionOf(userId)) ClearAccount(*elsewhere);
+  connection->userId = userId;
+  connectionByAccount_[userId] = id;
+}
+
+void ConnectionRegistry::ClearAccount(int id) {
+  Connection* connection = Find(id);
+  if (connection == nullptr || connection->userId.empty()) return;
+  connectionByAccount_.erase(connection->userId);
+  connection->userId.clear();
+}
+
+void ConnectionRegistry::ClearAllAccounts() {
+  for (Connection& connection : list_) connection.userId.clear();
+  connectionByAccount_.clear();
 }
 
 Connection* ConnectionRegistry::Find(int id) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +15,9 @@ struct Connection {
   // connection must not answer whoever has the id now.
   uint64_t generation = 0;
   bool isAdmin = false;  // set by a successful administrator sign-in on this connection
+  // The account this process last signed in on the connection, empty when none is known. A
+  // hint kept beside the store, which stays the truth (see AccountOf).
+  std::string userId;
 };
 
 // The live connections, in acceptance order except where a removal moved the last one into the
@@ -30,12 +35,24 @@ class ConnectionRegistry {
   const Connection* Find(int id) const;
   bool Contains(int id) const { return Find(id) != nullptr; }
 
+  // Sign-in hints: the account signed in on a connection, as this process set it. Set once a
+  // sign-in is stored (taking the account off any other connection's hint), cleared when the
+  // connection signs in again or closes, and all cleared when stored writes were undone.
+  // Handlers use it to know, without a round trip, which account to lock and who is asking;
+  // what they then read from the store decides.
+  const std::string* AccountOf(int id) const;
+  std::optional<int> ConnectionOf(const std::string& userId) const;
+  void SetAccount(int id, const std::string& userId);
+  void ClearAccount(int id);
+  void ClearAllAccounts();
+
   size_t size() const { return list_.size(); }
   const std::vector<Connection>& connections() const { return list_; }
 
  private:
   std::vector<Connection> list_;
   std::unordered_map<int, size_t> indexById_;
+  std::unordered_map<std::string, int> connectionByAccount_;
   uint64_t lastGeneration_ = 0;
 };
 

@@ -135,9 +135,16 @@ void GameServer::RegisterLoopHandlers() {
       [this](Request& r, const std::string& userId) { return RequesterIs(r, userId); });
 }
 
+// The sign-in hint answers without a round trip; without one (after undone writes) the store
+// does, and the answer becomes the hint again.
 Task<bool> GameServer::RequesterIs(Request& request, std::string userId) {
+  if (const std::string* hint = connections_.AccountOf(request.connection())) {
+    co_return *hint == userId;
+  }
   auto account = co_await AccountStore(request.db()).FindUserByInternalid(request.connection());
-  co_return account.ok() && account.value&& account.value->userId == userId;
+  if (!account.ok() || !account.value) co_return false;
+  connections_.SetAccount(request.connection(), account.value->userId);
+  co_return account.value->userId == userId;
 }
 
 Routine GameServer::RequestDownServer(Request& request) {
@@ -207,6 +214,7 @@ void GameServer::RestartBatch() {
   if (!batched_) return;
   Log("Commit Failed, Replies Dropped: " + std::to_string(pending_.size()));
   pending_.clear();
+  connections_.ClearAllAccounts();
   db_->CommitBatch();  // fails, and closes the undone batch
   batched_ = db_->BeginBatch().ok();
 }
@@ -219,6 +227,8 @@ void GameServer::EndFrame() {
       // The store has logged why; none of the frame's writes is kept, so nothing is confirmed.
       Log("Commit Failed, Replies Dropped: " + std::to_string(pending_.size()));
       pending_.clear();
+      // Sign-ins of the frame are undone with it.
+      connections_.ClearAllAccounts();
     }
   }
   for (PendingSend& send : pending_) transport_.Send(send.connection, send.channel, send.payload);

@@ -28,9 +28,11 @@ inline std::optional<protocol::ScriptData> ReadArguments(const protocol::Packet&
   return ReadScript(record->scriptData);
 }
 
-// The account of the request's connection, to be changed: found, locked (with the keys
-// `moreKeys` gives for its userId, in the request's one Lock call) and read again under the
-// lock. Nothing when the connection has no account, or no longer has it once locked.
+// The account of the request's connection, to be changed, read under its lock (with the keys
+// `moreKeys` gives for its userId, in the request's one Lock call). The connection's sign-in
+// hint names the account to lock, so this is one read; without a hint the account is found,
+// locked and read again. Nothing when the connection has no account, or no longer has it once
+// locked.
 using MoreKeys = std::function<std::vector<std::string>(const std::string& userId)>;
 Task<FoundAccount> LockedConnectionAccount(Request& request, MoreKeys moreKeys = nullptr);
 

@@ -78,12 +78,14 @@ Routine ProfileHandlers::RequestChangeDisplayname(Request& request) {
     auto settings = co_await accounts.getSettings();
     if (!settings.ok()) co_return;
     const int32_t prize = settings.value.refralprize;
-    if (!(co_await PayReferralPrize(request, s_, *referrer, record->displayName, prize)).ok())
-      co_return;
+    const store::Status paid =
+        co_await PayReferralPrize(request, s_, *referrer, record->displayName, prize);
+    if (!paid.ok()) co_return;
     user.coincount = ClampedBalance(user.coincount, prize);
   }
   user.displayName = record->displayName;
-  if (!(co_await accounts.UpdateUser(user)).ok()) co_return;
+  const store::Status stored = co_await accounts.UpdateUser(user);
+  if (!stored.ok()) co_return;
   auto reply = co_await fillUserData(accounts, *s_.messages, user);
   if (reply.ok()) request.Reply(OPCODES::Change_Dname_Succ, reply.value);
 }

@@ -27,18 +27,26 @@ Task<bool> SignInHandlers::CreateUser_2(Request& request, Model_Users& account,
   account.scriptData = protocol::ToJson(protocol::ScriptData{});
   account.userId = std::move(userId);
   AccountStore accounts(request.db());
-  if (!(co_await accounts.BindToConnection(account, request.connection())).ok()) co_return false;
+  s_.connections.ClearAccount(request.connection());
+  const store::Status bound = co_await accounts.BindToConnection(account, request.connection());
+  if (!bound.ok()) co_return false;
   account.lastLoginDate = LocalDateTimeText(s_.clock());
   account.blocked = 0;
-  if (!(co_await accounts.InsertUser(account)).ok()) co_return false;
+  const store::Status inserted = co_await accounts.InsertUser(account);
+  if (!inserted.ok()) co_return false;
   protocol::Model_Friend friends;
   friends.userId = account.userId;
-  co_return (co_await request.db().Insert(collections::kFriends, ToDocument(friends))).ok();
+  const store::Status listed =
+      co_await request.db().Insert(collections::kFriends, ToDocument(friends));
+  co_return listed.ok();
 }
 
+// The connection's sign-in hint follows once everything is stored.
 Task<bool> SignInHandlers::SignedIn(Request& request, OPCODES code, protocol::User_Data reply) {
   request.Reply(code, reply);
-  co_return (co_await s_.messages->RetriveAllUserMessage(request)).ok();
+  const store::Status delivered = co_await s_.messages->RetriveAllUserMessage(request);
+  if (delivered.ok()) s_.connections.SetAccount(request.connection(), reply.userId);
+  co_return delivered.ok();
 }
 
 Routine SignInHandlers::RequestRegister(Request& request) {
@@ -81,9 +89,12 @@ Routine SignInHandlers::RequestLogin(Request& request) {
     request.ReplyCode(OPCODES::LoginErr, refused);
     co_return;
   }
-  if (!(co_await accounts.BindToConnection(account, request.connection())).ok()) co_return;
+  s_.connections.ClearAccount(request.connection());
+  const store::Status bound = co_await accounts.BindToConnection(account, request.connection());
+  if (!bound.ok()) co_return;
   account.lastLoginDate = LocalDateTimeText(s_.clock());
-  if (!(co_await accounts.MarkSignedIn(account)).ok()) co_return;
+  const store::Status marked = co_await accounts.MarkSignedIn(account);
+  if (!marked.ok()) co_return;
   co_await SignedIn(request, OPCODES::LoginSuscess, LoginReply(account));
 }
 
@@ -125,15 +136,19 @@ Routine SignInHandlers::RequestdeviceLogin(Request& request) {
     auto settings = co_await accounts.getSettings();
     if (!settings.ok()) co_return;
     const int32_t prize = settings.value.refralprize;
-    if (!(co_await PayReferralPrize(request, s_, *fresh.value, record->displayName, prize)).ok())
-      co_return;
+    const store::Status paid =
+        co_await PayReferralPrize(request, s_, *fresh.value, record->displayName, prize);
+    if (!paid.ok()) co_return;
     record->coincount = ClampedBalance(record->coincount, prize);
   } else if (device.value) {
     Log("User Exist...");
     Model_Users& account = *device.value;
-    if (!(co_await accounts.BindToConnection(account, request.connection())).ok()) co_return;
+    s_.connections.ClearAccount(request.connection());
+    const store::Status bound = co_await accounts.BindToConnection(account, request.connection());
+    if (!bound.ok()) co_return;
     account.lastLoginDate = LocalDateTimeText(s_.clock());
-    if (!(co_await accounts.MarkSignedIn(account)).ok()) co_return;
+    const store::Status marked = co_await accounts.MarkSignedIn(account);
+    if (!marked.ok()) co_return;
     auto reply = co_await fillUserData(accounts, *s_.messages, account);
     if (!reply.ok()) co_return;
     co_await SignedIn(request, OPCODES::Device_LoginSuscess, reply.value);

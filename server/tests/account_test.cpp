@@ -395,6 +395,35 @@ TEST_P(AccountTest, SignInAndDisconnectNeverLeaveAStrangerOnTheConnection) {
   EXPECT_EQ(StoredAccount(second.userId).internalId, -1);
 }
 
+// The store calls each request makes: each is a round trip to a networked database. The
+// connection's sign-in hint saves the look-up of who is asking and the second read of an
+// account to change; one-field changes are single writes without a read.
+TEST_P(AccountTest, RequestsMakeTheFewStoreCallsTheyNeed) {
+  TestClient& client = Connect();
+  auto calls = [&](OPCODES code) { return server_->dispatcher().Stats(code).lastStoreCalls; };
+  const User_Data me = DeviceLogin(client, "counted");
+  EXPECT_EQ(calls(OPCODES::Device_Login), 5);  // device, id, others on the connection, 2 inserts
+  DeviceLogin(client, "counted");
+  EXPECT_EQ(calls(OPCODES::Device_Login), 5);  // device, others, sign-in, messages, settings
+  EXPECT_EQ(AddCoin(client, 3).errorCode, 13);
+  EXPECT_EQ(calls(OPCODES::Add_Coin), 2);  // the account under its lock, its new balance
+  ASSERT_TRUE(ChangeName(client, me, "counted-name"));
+  EXPECT_EQ(calls(OPCODES::Change_Displayname), 5);  // account, name holder, write, reply's 2
+  struct Case {
+    OPCODES request, reply;
+    int calls;
+  } cases[] = {{OPCODES::Get_Now, OPCODES::Get_Now_Callback, 1},
+               {OPCODES::Set_Spin, OPCODES::Set_Spin_Callback, 1},
+               {OPCODES::Change_Avatar, OPCODES::Change_Avatar_Callback, 1},
+               {OPCODES::Can_Free_Coin, OPCODES::Can_Free_Coin_Callback, 3},
+               {OPCODES::Keep_Connection_Alive, OPCODES::None, 0}};
+  for (const Case& c : cases) {
+    client.Send(c.request, WithScript({}));
+    ASSERT_TRUE(Await(client, c.reply)) << static_cast<int>(c.request);
+    EXPECT_EQ(calls(c.request), c.calls) << static_cast<int>(c.request);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, AccountTest, ::testing::Values(Backend::kSqlite, Backend::kMongo),
                          BackendName);
 
