@@ -1,5 +1,6 @@
 #include "server/game_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -19,6 +20,8 @@ using protocol::Packet;
 namespace {
 
 constexpr int kFramesPerSecond = 500;
+// The shortest time between two services of the transport between frames.
+constexpr double kPassSpacing = 0.0005;
 // Room for the datagrams thousands of clients send while a frame is busy (the system's usual
 // ceiling, net.core.rmem_max, must allow it).
 constexpr std::size_t kSocketBufferBytes = 4 << 20;
@@ -28,9 +31,10 @@ int WaitMilliseconds(double seconds) {
   return static_cast<int>(std::ceil(seconds * 1000.0));
 }
 
-// Whole milliseconds only, rounded down, as ENet counts them.
-int WholeMilliseconds(double seconds) {
-  return static_cast<int>(seconds * 1000.0);
+bool IsKeepAlive(std::string_view text) {
+  auto envelope = protocol::ReadEnvelope(text);
+  auto* packet = std::get_if<protocol::Packet>(&envelope);
+  return packet != nullptr && packet->OpCode == OPCODES::Keep_Connection_Alive;
 }
 
 }  // namespace
@@ -48,6 +52,7 @@ net::TransportOptions ServerTransportOptions() {
   options.connectAttempts = enet.connectAttempts;
   options.disconnectMs = enet.disconnectMs;
   options.pingIntervalMs = enet.pingIntervalMs;
+  options.pingSpreadMs = enet.pingIntervalMs / 10;
   options.maxPeers = 4095;
   options.socketBufferBytes = kSocketBufferBytes;
   return options;
@@ -159,16 +164,23 @@ Routine GameServer::RequestDownServer(Request& request) {
 }
 
 void GameServer::RunOnce(double maxWaitSeconds) {
-  const double wait = inbox_.Pending() ? 0 : loop_.IdleWait(maxWaitSeconds);
+  // A store answer runs the frame at once; held requests are due with the frame.
+  const double wait = inbox_.Pending() ? 0
+                      : held_.empty()  ? loop_.IdleWait(maxWaitSeconds)
+                                       : std::min(loop_.SecondsUntilNextFrame(), maxWaitSeconds);
   const bool serving = !downServer_ && transport_.listening();
-  std::vector<net::NetEvent> events;
   if (serving) {
-    events = transport_.Service(WaitMilliseconds(wait), inbox_.wakeDescriptor());
-    if (!events.empty()) CollectUntilFrame(events);
+    if (transport_.WaitReadable(WaitMilliseconds(wait), inbox_.wakeDescriptor()) && !FrameDue()) {
+      ServeBetweenFrames();
+      if (!FrameDue()) return;
+    }
+    Hold(TakeArrivals());
   } else if (wait > 0) {
     // Silent (or never bound): the transport is left alone, timed work still runs.
     inbox_.Wait(wait);
   }
+  std::vector<net::NetEvent> events = std::move(held_);
+  held_.clear();
   BeginFrame(/*batch=*/!events.empty());
   loop_.Step();
   // Store answers first: they belong to requests that came before this frame's events.
@@ -183,20 +195,50 @@ void GameServer::RunOnce(double maxWaitSeconds) {
 
 // Requests that come in before the frame is due join it instead of starting frames of their own:
 // a frame costs a commit however few requests it has, so at a steady few thousand a second
-// frames of one or two requests would spend most of the loop's time on commits.
-void GameServer::CollectUntilFrame(std::vector<net::NetEvent>& events) {
-  auto take = [&](int waitMs) {
-    std::vector<net::NetEvent> more = transport_.Service(waitMs, inbox_.wakeDescriptor());
-    std::move(more.begin(), more.end(), std::back_inserter(events));
-  };
-  // Rounded down: a wait rounded up would run past the frame's time.
-  // A store answer ends the wait: its request's reply should not wait for the frame.
-  bool waited = false;
-  for (int left; !inbox_.Pending() && (left = WholeMilliseconds(loop_.SecondsUntilNextFrame())) > 0;
-       waited = true) {
-    take(left);
+// frames of one or two requests would spend most of the loop's time on commits. What needs no
+// commit (a keep-alive) is answered as it comes. Every service of the transport walks all of its
+// connections, so between frames the transport is served at most every kPassSpacing seconds.
+void GameServer::ServeBetweenFrames() {
+  const double sincePass = steadyClock_.Now() - lastPass_;
+  if (sincePass < kPassSpacing) {
+    inbox_.Wait(std::min(kPassSpacing - sincePass, loop_.SecondsUntilNextFrame()));
+    if (FrameDue()) return;
   }
-  if (waited) take(0);
+  for (net::NetEvent& event : TakeArrivals()) {
+    if (downServer_) return;
+    if (AnswersBetweenFrames(event)) {
+      HandleEvent(event);
+    } else {
+      held_.push_back(std::move(event));
+    }
+  }
+  transport_.Flush();
+}
+
+// A store answer is served by the frame as soon as it comes.
+bool GameServer::FrameDue() const {
+  return inbox_.Pending() || loop_.SecondsUntilNextFrame() <= 0;
+}
+
+// Keep-alives of a connection with nothing held (its earlier events, a connect included, keep
+// their order).
+bool GameServer::AnswersBetweenFrames(const net::NetEvent& event) const {
+  if (event.kind != net::NetEventKind::kData || event.channel != net::Channel::kUnreliable ||
+      !connections_.Contains(event.connection) || !IsKeepAlive(event.data)) {
+    return false;
+  }
+  return std::none_of(held_.begin(), held_.end(), [&](const net::NetEvent& held) {
+    return held.connection == event.connection;
+  });
+}
+
+std::vector<net::NetEvent> GameServer::TakeArrivals() {
+  lastPass_ = steadyClock_.Now();
+  return transport_.Service(0);
+}
+
+void GameServer::Hold(std::vector<net::NetEvent> events) {
+  std::move(events.begin(), events.end(), std::back_inserter(held_));
 }
 
 // A frame's requests share one commit, and their replies wait for it: a reply is only sent for

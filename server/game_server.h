@@ -77,7 +77,11 @@ class GameServer final : public Outbox {
 
  private:
   void Bind();
-  void CollectUntilFrame(std::vector<net::NetEvent>& events);
+  void ServeBetweenFrames();
+  bool FrameDue() const;
+  bool AnswersBetweenFrames(const net::NetEvent& event) const;
+  std::vector<net::NetEvent> TakeArrivals();
+  void Hold(std::vector<net::NetEvent> events);
   void RegisterLoopHandlers();
   void HandleEvent(net::NetEvent& event);
   void OnConnect(int connection);
@@ -125,6 +129,9 @@ class GameServer final : public Outbox {
   bool inFrame_ = false;
   bool batched_ = false;
   std::vector<PendingSend> pending_;
+  // Events taken from the transport between frames that wait for the next one.
+  std::vector<net::NetEvent> held_;
+  double lastPass_ = 0;
 };
 
 // The transport settings of the server's side of the protocol.

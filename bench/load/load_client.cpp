@@ -26,7 +26,6 @@ LoadClient::LoadClient(int index, Scenario scenario, std::string runTag, Clock::
       interval_(interval),
       phase_(phase) {}
 
-
 LoadClient::Request LoadClient::Next() {
   const std::string me = runTag_ + "-" + std::to_string(index_);
   ++sequence_;
@@ -111,20 +110,29 @@ void LoadClient::OnReceive(std::string_view text, Clock::time_point now, bool me
   waiting_ = false;
 }
 
-void LoadClient::Tick(Clock::time_point now, bool measuring, Samples& samples) {
+void LoadClient::Tick(Clock::time_point now, bool running, bool measuring, Samples& samples) {
   if (!connected_) return;
-  if (measuring && !started_) {
-    // Every client starts its grid when measuring starts, at its own phase of the interval.
+  if (running && !started_) {
+    // Every client starts its grid when the run starts, at its own phase of the interval.
     started_ = true;
     nextSend_ = now + phase_;
   }
-  const auto limit = waitingFor_ == OPCODES::Keep_Connection_Alive ? std::chrono::seconds(1)
-                                                                   : std::chrono::seconds(5);
-  if (waiting_ && now - sentAt_ > limit) {
+  if (waiting_ && now - sentAt_ > AnswerLimit()) {
     if (measuring) ++samples[static_cast<int32_t>(waitingFor_)].timeouts;
     waiting_ = false;
   }
-  if (!waiting_ && measuring && now >= nextSend_) SendNext(now);
+  if (!waiting_ && running && now >= nextSend_) SendNext(now);
+}
+
+Clock::time_point LoadClient::NextDue() const {
+  if (!connected_) return Clock::time_point::max();
+  if (!started_) return Clock::time_point::min();
+  return waiting_ ? sentAt_ + AnswerLimit() : nextSend_;
+}
+
+Clock::duration LoadClient::AnswerLimit() const {
+  return waitingFor_ == OPCODES::Keep_Connection_Alive ? std::chrono::seconds(1)
+                                                       : std::chrono::seconds(5);
 }
 
 }  // namespace hokm::load

@@ -24,13 +24,17 @@ class LoadClient {
              Clock::duration phase);
 
   void Attach(ENetPeer* peer) { peer_ = peer; }
+  int index() const { return index_; }
   ENetPeer* peer() const { return peer_; }
   bool connected() const { return connected_; }
   void OnConnect() { connected_ = true; }
   void OnDisconnect() { connected_ = false; }
   void OnReceive(std::string_view text, Clock::time_point now, bool measuring, Samples& samples);
-  // Gives up on an unanswered request after a while and sends the next one when it is due.
-  void Tick(Clock::time_point now, bool measuring, Samples& samples);
+  // Gives up on an unanswered request after a while and sends the next one when it is due, once
+  // the run has started; only what happens while measuring is recorded.
+  void Tick(Clock::time_point now, bool running, bool measuring, Samples& samples);
+  // When Tick has something to do next (a send or a time-out); until then it need not be called.
+  Clock::time_point NextDue() const;
 
  private:
   struct Request {
@@ -40,6 +44,7 @@ class LoadClient {
   };
   Request Next();
   bool Answers(protocol::OPCODES reply) const;
+  Clock::duration AnswerLimit() const;
   void SendNext(Clock::time_point now);
 
   int index_;

@@ -14,6 +14,7 @@
 
 #include "bench/load/latency_stats.h"
 #include "bench/load/load_client.h"
+#include "platform/net/enet_host_io.h"
 #include "protocol/transport.h"
 
 namespace hokm::load {
@@ -27,6 +28,7 @@ struct Options {
   int threads = 4;
   double connectSeconds = 60;
   double rate = 0;
+  double warmupSeconds = 0;
 };
 
 // Each worker holds one UDP socket; the limit is raised in case a platform gives every
@@ -49,6 +51,7 @@ constexpr int kSocketBuffer = 4 << 20;
 struct Shared {
   std::atomic<int> ready{0};
   std::atomic<int> connected{0};
+  std::atomic<bool> running{false};
   std::atomic<bool> measuring{false};
   std::atomic<bool> done{false};
 };
@@ -83,11 +86,20 @@ class Worker {
     while (connected_ < clients_.size() && Clock::now() < connectDeadline) Pump(false, samples);
     shared.connected += static_cast<int>(connected_);
     ++shared.ready;
+    bool wasRunning = false;
     while (!shared.done.load()) {
+      const bool running = shared.running.load();
       const bool measuring = shared.measuring.load();
       Pump(measuring, samples);
       const auto now = Clock::now();
-      for (auto& client : clients_) client->Tick(now, measuring, samples);
+      // Ticking every client on every arrival cost more than the rest of the tool.
+      if (now < nextTick_ && running == wasRunning) continue;
+      wasRunning = running;
+      nextTick_ = Clock::time_point::max();
+      for (auto& client : clients_) {
+        client->Tick(now, running, measuring, samples);
+        nextTick_ = std::min(nextTick_, client->NextDue());
+      }
       enet_host_flush(host_);
     }
     for (auto& client : clients_) {
@@ -99,28 +111,30 @@ class Worker {
   }
 
  private:
+  // Serves the host the way the server does: waits in the socket (at most a millisecond), then
+  // takes what has arrived in one pass instead of calling ENet again for every event.
   void Pump(bool measuring, Samples& samples) {
-    ENetEvent event;
-    int wait = 1;
-    for (int count = 0; count < 16384 && enet_host_service(host_, &event, wait) > 0; ++count) {
-      wait = 0;
+    net::ServiceHost(host_, 1, [&](const ENetEvent& event) {
       auto* client = static_cast<LoadClient*>(event.peer->data);
       const auto now = Clock::now();
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
           // The time-outs of a game client, so a stalled server shows as lost connections.
           enet_peer_timeout(event.peer, 0, 5000, 10000);
-          enet_peer_ping_interval(event.peer, 500);
+          // Phones that connected at different times do not send their heartbeats in step, but
+          // these clients all connected at once: a spread of a tenth keeps them apart.
+          enet_peer_ping_interval(event.peer, 500 - (client ? client->index() * 37 % 51 : 0));
           ++connected_;
           if (client) client->OnConnect();
+          nextTick_ = Clock::time_point::min();
           break;
         case ENET_EVENT_TYPE_RECEIVE:
           if (client) {
             client->OnReceive(std::string_view(reinterpret_cast<const char*>(event.packet->data),
                                                event.packet->dataLength),
                               now, measuring, samples);
+            nextTick_ = std::min(nextTick_, client->NextDue());
           }
-          enet_packet_destroy(event.packet);
           break;
         case ENET_EVENT_TYPE_DISCONNECT:
           if (client && client->connected()) --connected_;
@@ -129,12 +143,13 @@ class Worker {
         default:
           break;
       }
-    }
+    });
   }
 
   std::vector<std::unique_ptr<LoadClient>> clients_;
   ENetHost* host_ = nullptr;
   size_t connected_ = 0;
+  Clock::time_point nextTick_ = Clock::time_point::min();
 };
 
 nlohmann::json Report(const Options& options, Samples& samples, double seconds, int connected) {
@@ -200,6 +215,8 @@ int Run(const Options& options) {
     });
   }
   while (shared.ready.load() < threads) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  shared.running = true;
+  std::this_thread::sleep_for(std::chrono::duration<double>(options.warmupSeconds));
   const auto start = Clock::now();
   shared.measuring = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
@@ -226,6 +243,11 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--seconds", options.seconds, "Measured time once every client is connected")
       ->check(CLI::Range(0.1, 3600.0))
+      ->capture_default_str();
+  app.add_option("--warmup", options.warmupSeconds,
+                 "Seconds the scenario runs unmeasured once every client is connected, so the "
+                 "connect burst has settled")
+      ->check(CLI::Range(0.0, 600.0))
       ->capture_default_str();
   app.add_option("--scenario", options.scenario,
                  "signin: device sign-ins with a new device id each time; accounts: one sign-in, "

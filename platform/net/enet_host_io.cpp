@@ -1,5 +1,6 @@
 #include "platform/net/enet_host_io.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -63,8 +64,14 @@ void ApplyConnectingOptions(ENetPeer* peer, const TransportOptions& options) {
   }
 }
 
-void ApplyConnectedOptions(ENetPeer* peer, const TransportOptions& options) {
-  if (options.pingIntervalMs) enet_peer_ping_interval(peer, options.pingIntervalMs);
+void ApplyConnectedOptions(ENetPeer* peer, const TransportOptions& options,
+                           std::uint32_t spreadKey) {
+  if (options.pingIntervalMs) {
+    const std::uint32_t spread = std::min(options.pingSpreadMs, options.pingIntervalMs - 1);
+    // A multiplier coprime to most spreads scatters neighbouring ids over the whole range.
+    const std::uint32_t sooner = spread == 0 ? 0 : (spreadKey * 37) % (spread + 1);
+    enet_peer_ping_interval(peer, options.pingIntervalMs - sooner);
+  }
   if (options.disconnectMs) {
     enet_peer_timeout(peer, 0, options.disconnectMs, options.disconnectMs);
   } else if (HasRawTimeouts(options)) {
@@ -112,6 +119,12 @@ void AppendEvent(const ENetEvent& event, int connection, const TransportOptions&
     case ENET_EVENT_TYPE_NONE:
       break;
   }
+}
+
+bool WaitReadable(ENetHost* host, int timeoutMs, int wakeDescriptor) {
+  pollfd waits[2] = {{host->socket, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
+  const nfds_t count = wakeDescriptor < 0 ? 1 : 2;
+  return poll(waits, count, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (waits[0].revents & POLLIN) != 0;
 }
 
 bool ServiceOnce(ENetHost* host, ENetEvent* event, int timeoutMs) {

@@ -14,8 +14,10 @@ void EnsureEnetInitialized();
 
 // The time-out of one connect attempt, set on the peer enet_host_connect returns.
 void ApplyConnectingOptions(ENetPeer* peer, const TransportOptions& options);
-// Heartbeat and disconnect time-out, set on the connect event.
-void ApplyConnectedOptions(ENetPeer* peer, const TransportOptions& options);
+// Heartbeat and disconnect time-out, set on the connect event; `spreadKey` (the connection id)
+// picks the heartbeat's place in pingSpreadMs.
+void ApplyConnectedOptions(ENetPeer* peer, const TransportOptions& options,
+                           std::uint32_t spreadKey = 0);
 
 // Gives the host's socket the configured buffer sizes (nothing when the option is 0); logs when
 // the system grants less than asked.
@@ -32,28 +34,87 @@ bool SendOnPeer(ENetPeer* peer, Channel channel, std::string_view payload,
 void AppendEvent(const ENetEvent& event, int connection, const TransportOptions& options,
                  std::vector<NetEvent>& events);
 
-// Waits at most timeoutMs for the first event, then takes every event already queued or
-// readable without waiting. `onEvent` sees each raw ENet event in arrival order; packets are
-// destroyed after it returns.
+// Waits at most timeoutMs until a datagram is waiting on the host's socket, without servicing
+// ENet; a readable `wakeDescriptor` (when not -1) ends the wait too. True when a datagram is
+// waiting; false otherwise (time-out, a wake, a failed wait).
+bool WaitReadable(ENetHost* host, int timeoutMs, int wakeDescriptor = -1);
+
+// Takes the events ENet has queued already, without I/O: at most `limit`, each handed to
+// `onEvent` (packets destroyed after it returns). Returns how many it took.
 template <typename OnEvent>
-bool ServiceHost(ENetHost* host, int timeoutMs, OnEvent&& onEvent);
+int TakeQueuedEvents(ENetHost* host, int limit, OnEvent& onEvent);
+
+// What one ServicePass took and whether datagrams may be left unread on the socket.
+struct PassResult {
+  int taken = 0;
+  bool readMore = false;
+};
+
+// One pass of ENet's I/O: its timers, the datagrams waiting on the socket and what is queued to
+// send, then every event that produced (at most `limit`). ENet stops reading at
+// kEnetReadsPerPass datagrams, and at a datagram that completes a connect or a disconnect, whose
+// event it returns at once; `readMore` says the socket may still hold some then.
+template <typename OnEvent>
+PassResult ServicePass(ENetHost* host, int limit, OnEvent& onEvent);
+
+// Serves the host: waits at most timeoutMs for the first event (in the socket, not in ENet),
+// then takes every event of the datagrams that were waiting, in arrival order. Every ENet
+// service call walks all of the host's peer slots, so this makes one pass for what has arrived
+// and more only while ENet stopped reading at its cap, instead of calling ENet again for every
+// event: under a steady stream of datagrams, chasing each new arrival kept the loop in here.
+template <typename OnEvent>
+void ServiceHost(ENetHost* host, int timeoutMs, OnEvent&& onEvent);
 
 // A bound on the events one service call returns, so a flood cannot keep the loop in here.
 inline constexpr int kMaxEventsPerService = 16384;
+// How many datagrams one ENet service call reads from the socket at most.
+inline constexpr enet_uint32 kEnetReadsPerPass = 256;
 
+// One enet_host_service call; false when it gave no event (or failed, which is logged).
 bool ServiceOnce(ENetHost* host, ENetEvent* event, int timeoutMs);
 
 template <typename OnEvent>
-bool ServiceHost(ENetHost* host, int timeoutMs, OnEvent&& onEvent) {
+int TakeQueuedEvents(ENetHost* host, int limit, OnEvent& onEvent) {
   ENetEvent event;
-  int wait = timeoutMs < 0 ? 0 : timeoutMs;
-  for (int count = 0; count < kMaxEventsPerService; ++count) {
-    if (!ServiceOnce(host, &event, wait)) return true;
-    wait = 0;
+  int taken = 0;
+  while (taken < limit && enet_host_check_events(host, &event) > 0) {
     onEvent(event);
     if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    ++taken;
   }
-  return true;
+  return taken;
+}
+
+template <typename OnEvent>
+PassResult ServicePass(ENetHost* host, int limit, OnEvent& onEvent) {
+  // Left-overs of a pass that reached the limit come first; ENet would return them without I/O.
+  PassResult result{TakeQueuedEvents(host, limit, onEvent)};
+  if (result.taken >= limit) return result;
+  const enet_uint32 readBefore = host->totalReceivedPackets;
+  ENetEvent event;
+  if (!ServiceOnce(host, &event, 0)) return result;
+  result.readMore = host->totalReceivedPackets - readBefore >= kEnetReadsPerPass ||
+                    event.type != ENET_EVENT_TYPE_RECEIVE;
+  onEvent(event);
+  if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+  ++result.taken;
+  result.taken += TakeQueuedEvents(host, limit - result.taken, onEvent);
+  return result;
+}
+
+template <typename OnEvent>
+void ServiceHost(ENetHost* host, int timeoutMs, OnEvent&& onEvent) {
+  const enet_uint32 start = enet_time_get();
+  int taken = 0;
+  for (;;) {
+    const PassResult pass = ServicePass(host, kMaxEventsPerService - taken, onEvent);
+    taken += pass.taken;
+    if (taken >= kMaxEventsPerService) return;
+    if (pass.readMore && WaitReadable(host, 0)) continue;
+    if (taken > 0) return;
+    const int waited = static_cast<int>(enet_time_get() - start);
+    if (waited >= timeoutMs || !WaitReadable(host, timeoutMs - waited)) return;
+  }
 }
 
 }  // namespace hokm::net

@@ -1,7 +1,5 @@
 #include "platform/net/server_transport.h"
 
-#include <poll.h>
-
 #include <algorithm>
 
 #include "platform/net/enet_host_io.h"
@@ -64,21 +62,19 @@ std::vector<NetEvent> ServerTransport::Service(int timeoutMs) {
   std::vector<NetEvent> events;
   if (host_ == nullptr) return events;
   ServiceHost(host_, timeoutMs, [&](const ENetEvent& event) {
-    if (event.type == ENET_EVENT_TYPE_CONNECT) ApplyConnectedOptions(event.peer, options_);
-    AppendEvent(event, static_cast<int>(event.peer - host_->peers), options_, events);
+    const int connection = static_cast<int>(event.peer - host_->peers);
+    if (event.type == ENET_EVENT_TYPE_CONNECT) {
+      ApplyConnectedOptions(event.peer, options_, static_cast<std::uint32_t>(connection));
+    }
+    AppendEvent(event, connection, options_, events);
   });
+  // A pass sends what was queued; replies queued by the handlers of these events come after.
+  unsent_ = false;
   return events;
 }
 
-std::vector<NetEvent> ServerTransport::Service(int timeoutMs, int wakeDescriptor) {
-  if (host_ == nullptr || wakeDescriptor < 0 || timeoutMs <= 0) return Service(timeoutMs);
-  // What is there already comes first; the wait is for the socket or the wake, whichever is
-  // first, and what it brings is taken without waiting again.
-  std::vector<NetEvent> events = Service(0);
-  if (!events.empty()) return events;
-  pollfd waits[2] = {{static_cast<int>(host_->socket), POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
-  poll(waits, 2, timeoutMs);
-  return Service(0);
+bool ServerTransport::WaitReadable(int timeoutMs, int wakeDescriptor) {
+  return host_ != nullptr && net::WaitReadable(host_, timeoutMs, wakeDescriptor);
 }
 
 ENetPeer* ServerTransport::PeerOf(int connection) const {
@@ -89,7 +85,9 @@ ENetPeer* ServerTransport::PeerOf(int connection) const {
 }
 
 bool ServerTransport::Send(int connection, Channel channel, std::string_view payload) {
-  return SendOnPeer(PeerOf(connection), channel, payload, options_);
+  const bool queued = SendOnPeer(PeerOf(connection), channel, payload, options_);
+  unsent_ |= queued;
+  return queued;
 }
 
 bool ServerTransport::IsConnected(int connection) const {
@@ -98,11 +96,16 @@ bool ServerTransport::IsConnected(int connection) const {
 }
 
 void ServerTransport::Disconnect(int connection) {
-  if (IsConnected(connection)) enet_peer_disconnect(PeerOf(connection), 0);
+  if (!IsConnected(connection)) return;
+  enet_peer_disconnect(PeerOf(connection), 0);
+  unsent_ = true;
 }
 
 void ServerTransport::Flush() {
-  if (host_ != nullptr) enet_host_flush(host_);
+  // A flush walks every peer slot; frames that sent nothing skip it.
+  if (host_ == nullptr || !unsent_) return;
+  unsent_ = false;
+  enet_host_flush(host_);
 }
 
 }  // namespace hokm::net

@@ -31,12 +31,13 @@ class ServerTransport {
   // listening.
   std::size_t socketReceiveBufferBytes() const;
 
-  // Waits in ENet at most timeoutMs, then returns every event of that wait and any already
-  // queued, in arrival order. Returns at once when not listening.
+  // Waits at most timeoutMs for the first event, then returns it with every event of the
+  // datagrams already waiting, in arrival order. Returns at once when not listening.
   std::vector<NetEvent> Service(int timeoutMs);
-  // The same, except that the wait also ends as soon as `wakeDescriptor` is readable (a loop
-  // inbox that a worker has posted to).
-  std::vector<NetEvent> Service(int timeoutMs, int wakeDescriptor);
+  // Waits at most timeoutMs until a datagram is waiting, without serving it (cheap: no pass over
+  // the connections), or until `wakeDescriptor` (a loop inbox a worker posts to) is readable.
+  // True when a datagram is waiting; false at once when not listening.
+  bool WaitReadable(int timeoutMs, int wakeDescriptor = -1);
 
   // Queues a payload for one connection. False when the connection is not open or the payload
   // is longer than the peer accepts (then logged, and nothing is sent).
@@ -44,7 +45,8 @@ class ServerTransport {
   bool IsConnected(int connection) const;
   // Starts a graceful close; the disconnect event follows from Service.
   void Disconnect(int connection);
-  // Sends whatever is queued now instead of at the next Service.
+  // Sends whatever Send queued since the last Service or Flush, now instead of at the next
+  // Service; nothing to do (and no pass over the connections) when nothing was queued.
   void Flush();
 
   const TransportOptions& options() const { return options_; }
@@ -54,6 +56,7 @@ class ServerTransport {
 
   TransportOptions options_;
   ENetHost* host_ = nullptr;
+  bool unsent_ = false;
 };
 
 }  // namespace hokm::net

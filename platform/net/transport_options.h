@@ -31,6 +31,12 @@ struct TransportOptions {
   // nothing before it counts as gone. 0 keeps ENet's default.
   std::uint32_t pingIntervalMs = 0;
   std::uint32_t disconnectMs = 0;
+  // Server: each connection's heartbeat comes up to this much sooner than pingIntervalMs, by
+  // connection id. ENet times a heartbeat from the last acknowledgement it took in, so
+  // connections whose acknowledgements were taken in one pass (many connects at once, a long
+  // frame) would otherwise send their heartbeats together every interval from then on; bursts
+  // of thousands of datagrams that every other message waits behind.
+  std::uint32_t pingSpreadMs = 0;
   // Raw enet_peer_timeout values, applied when a connect starts and on the connect event where
   // connectAttemptMs / disconnectMs are 0; all 0 keeps ENet's default.
   std::uint32_t timeoutLimit = 0;

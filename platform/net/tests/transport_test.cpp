@@ -253,6 +253,37 @@ TEST_F(TransportTest, TwoDisconnectsInOneServiceAreBothReported) {
   EXPECT_TRUE(server_.IsConnected(third));
 }
 
+// ENet hands back a completed connect at once and stops reading there: the datagrams behind it
+// (other connects, their first messages) must still be taken by the same service.
+TEST_F(TransportTest, OneServiceTakesEverythingThatArrivedBehindConnects) {
+  constexpr size_t kClients = 20;
+  for (size_t i = 0; i < kClients; ++i) AddClient();
+  // The server answers the connects; the clients complete them and speak at once.
+  for (int round = 0; round < 1000; ++round) {
+    for (auto& event : server_.Service(0)) serverEvents_.push_back(std::move(event));
+    bool all = true;
+    for (auto& client : clients_) {
+      client->Service(0);
+      all &= client->connected();
+    }
+    if (all) break;
+  }
+  for (auto& client : clients_) {
+    ASSERT_TRUE(client->connected());
+    ASSERT_TRUE(client->Send(Channel::kReliable, "hello"));
+    client->Flush();
+  }
+  std::vector<NetEvent> events = server_.Service(2000);
+  size_t connects = 0, messages = 0;
+  for (auto& event : serverEvents_) connects += event.kind == NetEventKind::kConnect;
+  for (auto& event : events) {
+    connects += event.kind == NetEventKind::kConnect;
+    messages += event.kind == NetEventKind::kData;
+  }
+  EXPECT_EQ(connects, kClients);
+  EXPECT_EQ(messages, kClients);
+}
+
 TEST_F(TransportTest, GarbageDatagramsDoNotHurtTheServer) {
   int fd = socket(AF_INET, SOCK_DGRAM, 0);
   ASSERT_GE(fd, 0);
