@@ -216,7 +216,7 @@ void GameServer::ServeBetweenFrames() {
 }
 
 // A store answer is served by the frame as soon as it comes.
-bool GameServer::FrameDue() const {
+bool GameServer::FrameDue() {
   return inbox_.Pending() || loop_.SecondsUntilNextFrame() <= 0;
 }
 

@@ -78,7 +78,7 @@ class GameServer final : public Outbox {
  private:
   void Bind();
   void ServeBetweenFrames();
-  bool FrameDue() const;
+  bool FrameDue();
   bool AnswersBetweenFrames(const net::NetEvent& event) const;
   std::vector<net::NetEvent> TakeArrivals();
   void Hold(std::vector<net::NetEvent> events);

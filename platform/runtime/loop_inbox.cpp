@@ -77,8 +77,12 @@ void LoopInbox::Wait(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     return;
   }
+  // To the microsecond: the loop's short pauses between frames are fractions of a millisecond.
   pollfd wake{wakeFd_, POLLIN, 0};
-  poll(&wake, 1, static_cast<int>(std::ceil(seconds * 1000.0)));
+  const auto micros = static_cast<long long>(std::ceil(seconds * 1e6));
+  const timespec wait{static_cast<time_t>(micros / 1000000),
+                      static_cast<long>(micros % 1000000) * 1000};
+  ppoll(&wake, 1, &wait, nullptr);
 }
 
 }  // namespace hokm
