@@ -101,14 +101,18 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const Affine& world, Local
       // half a pixel off, which is what blurs small letters.
       const SDL_Rect exact{static_cast<int>(std::lround(dst.x)),
                            static_cast<int>(std::lround(dst.y)), tw, th};
+      // Pixel for pixel: nearest sampling gives the same picture as filtering, for less work.
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
       SDL_RenderCopy(renderer_, texture, source, &exact);
       return;
     }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_RenderCopyF(renderer_, texture, source, &dst);
     return;
   }
   const uint8_t a8 = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * color.a);
   if (!source && turned_ && turned_->Draw(texture, centre, w, h, angle, color, a8)) return;
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   SDL_RenderCopyExF(renderer_, texture, source, &dst, angle, nullptr, SDL_FLIP_NONE);
 }
 
