@@ -11,7 +11,6 @@ std::map<std::string, std::vector<std::string>> StoreOptions::StandardIndexes() 
   return {
       {"UserAccounts",
        {"userId", "deviceId", "internalId", "displayName", "refferalCode", "userName"}},
-      {"Friends", {"userId"}},
       {"Messages", {"userId", "id"}},
       {"GlobalLeaderboard", board},
       {"WeeklyLeaderboard", board},

@@ -44,7 +44,9 @@ struct StoreOptions {
   std::map<std::string, std::vector<std::string>> indexes = StandardIndexes();
 
   // The look-ups the game server makes: accounts by id, device, connection, names and referral
-  // code; friend lists and messages by account; leaderboards by account and by score.
+  // code; messages by account and id; leaderboards by account and by score. No request reads a
+  // friend list yet, so it has no index to keep up on every new account; the first look-up to
+  // come adds one, and the store builds it from the documents.
   static std::map<std::string, std::vector<std::string>> StandardIndexes();
 };
 

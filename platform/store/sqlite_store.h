@@ -24,7 +24,7 @@ namespace hokm::store {
 class SqliteStore : public DocumentStore {
  public:
   static std::unique_ptr<SqliteStore> Open(const std::string& path, const StoreOptions& options,
-                                           std::string* error);
+                                           std::string* error, CheckpointSizes sizes = {});
   ~SqliteStore() override;
 
   Result<std::int64_t> Count(std::string_view collection, const Filter& filter) override;
@@ -54,7 +54,7 @@ class SqliteStore : public DocumentStore {
 
   SqliteStore(sqlite3* db, StoreOptions options, std::unique_ptr<FileLock> lock);
   std::string Configure();
-  std::string StartCheckpoints(const std::string& path);
+  std::string StartCheckpoints(const std::string& path, CheckpointSizes sizes);
   // Called by SQLite after every commit with the log's length in pages.
   static int OnCommit(void* self, sqlite3* db, const char* name, int logPages);
   // Creates the collection's table, key columns and indexes on first use.
@@ -78,7 +78,6 @@ class SqliteStore : public DocumentStore {
   std::unique_ptr<SqliteCheckpointer> checkpointer_;
   bool inBatch_ = false;
   bool inRequest_ = false;
-  int checkpointAsked_ = 0;  // the log's length in pages when a checkpoint was last asked for
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   // Collections in use and their key fields.
   std::map<std::string, std::vector<std::string>, std::less<>> collections_;

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -11,7 +12,7 @@
 namespace hokm::store {
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, const StoreOptions& options,
-                                               std::string* error) {
+                                               std::string* error, CheckpointSizes sizes) {
   auto fail = [&](const std::string& reason) {
     if (error) *error = "cannot open store at " + path + ": " + reason;
     return nullptr;
@@ -37,7 +38,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, const St
   }
   std::unique_ptr<SqliteStore> store(new SqliteStore(db, options, std::move(lock)));
   if (reason = store->Configure(); !reason.empty()) return fail(reason);
-  if (reason = store->StartCheckpoints(path); !reason.empty()) return fail(reason);
+  if (reason = store->StartCheckpoints(path, sizes); !reason.empty()) return fail(reason);
   return store;
 }
 
@@ -83,30 +84,19 @@ std::string SqliteStore::Configure() {
   return {};
 }
 
-std::string SqliteStore::StartCheckpoints(const std::string& path) {
+std::string SqliteStore::StartCheckpoints(const std::string& path, CheckpointSizes sizes) {
   std::string reason;
-  checkpointer_ = SqliteCheckpointer::Start(path, options_.sync == SyncMode::kFull, &reason);
+  checkpointer_ = SqliteCheckpointer::Start(path, options_.sync == SyncMode::kFull, sizes, &reason);
   if (!checkpointer_) return "checkpoint worker: " + reason;
   sqlite3_wal_hook(db_, &SqliteStore::OnCommit, this);
   return {};
 }
 
 int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int logPages) {
-  // About 64 MiB of log: every copy starts with a sync of the log and rewrites pages of the
-  // database file, disk work the commits queue behind, so copies come seldom; often enough that
-  // the database file keeps close behind the log and reads find their pages in its index quickly.
-  constexpr int kCheckpointPages = 16384;
   auto* store = static_cast<SqliteStore*>(self);
-  store->checkpointer_->NoteLogFrames(logPages);
+  store->checkpointer_->NoteCommit(logPages);
   if (std::string error = store->checkpointer_->TakeError(); !error.empty()) {
     store->Fail("checkpoint", "log", error);
-  }
-  // A new copy once the log has grown by that much since the last one was asked for (or since
-  // it started over), not on every commit of a long log: back-to-back syncs slow the commits.
-  if (logPages < store->checkpointAsked_) store->checkpointAsked_ = 0;
-  if (logPages - store->checkpointAsked_ >= kCheckpointPages) {
-    store->checkpointer_->Request();
-    store->checkpointAsked_ = logPages;
   }
   return SQLITE_OK;
 }
@@ -129,6 +119,8 @@ Status SqliteStore::CommitBatch() {
       sqlite3_get_autocommit(db_) ? "rolled back by an earlier error" : Exec("COMMIT");
   if (reason.empty()) return {};
   if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+  // The batch may have made a collection's table, now undone with it: each is checked again.
+  collections_.clear();
   return {Fail("commit", "batch", reason)};
 }
 
@@ -160,33 +152,47 @@ std::string SqliteStore::EnsureCollection(std::string_view collection, const Key
   }
   if (std::string reason = Exec(sql + ")"); !reason.empty()) return reason;
 
-  // A table made before a field was indexed gets its column, filled from the documents.
-  std::set<std::string> columns;
-  Query info;
-  if (sqlite3_prepare_v2(db_, ("PRAGMA table_info(" + table + ")").c_str(), -1, &info.statement,
-                         nullptr) != SQLITE_OK) {
+  // A key column is kept up to date only while its field is indexed, and the index is there
+  // exactly as long. So an index from an earlier set of fields goes (it would go stale), and a
+  // field indexed anew gets its column (when the table lacks it) filled from the documents.
+  std::set<std::string> columns, indexes;
+  auto names = [&](const std::string& query, std::set<std::string>& into) {
+    Query rows;
+    if (sqlite3_prepare_v2(db_, query.c_str(), -1, &rows.statement, nullptr) != SQLITE_OK) {
+      return false;
+    }
+    while (sqlite3_step(rows.statement) == SQLITE_ROW) {
+      into.insert(reinterpret_cast<const char*>(sqlite3_column_text(rows.statement, 0)));
+    }
+    sqlite3_finalize(rows.statement);
+    rows.statement = nullptr;
+    return true;
+  };
+  if (!names("SELECT name FROM pragma_table_info('" + name + "')", columns) ||
+      !names("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = '" + name + "'",
+             indexes)) {
     return sqlite3_errmsg(db_);
   }
-  while (sqlite3_step(info.statement) == SQLITE_ROW) {
-    columns.insert(reinterpret_cast<const char*>(sqlite3_column_text(info.statement, 1)));
-  }
-  sqlite3_finalize(info.statement);
-  info.statement = nullptr;
-  for (const std::string& field : fields) {
-    std::string column = KeyColumn(field);
-    if (!columns.count("k_" + field)) {
-      std::string reason = Exec("SAVEPOINT add_column; ALTER TABLE " + table + " ADD COLUMN " +
-                                column + "; UPDATE " + table + " SET " + column + " = " +
-                                FieldExpr(field, {}) + "; RELEASE add_column");
-      if (!reason.empty()) {
-        Exec("ROLLBACK TO add_column; RELEASE add_column");
-        return reason;
-      }
+  const std::string prefix = name + "__";
+  for (const std::string& index : indexes) {
+    if (index.rfind(prefix, 0) != 0) continue;
+    if (std::find(fields.begin(), fields.end(), index.substr(prefix.size())) != fields.end()) {
+      continue;
     }
-    std::string index = "\"" + name + "__" + field + "\"";
-    std::string reason =
-        Exec("CREATE INDEX IF NOT EXISTS " + index + " ON " + table + "(" + column + ")");
-    if (!reason.empty()) return reason;
+    if (std::string reason = Exec("DROP INDEX \"" + index + "\""); !reason.empty()) return reason;
+  }
+  for (const std::string& field : fields) {
+    if (indexes.count(prefix + field)) continue;
+    const std::string column = KeyColumn(field);
+    std::string sql = "SAVEPOINT add_index; ";
+    if (!columns.count("k_" + field))
+      sql += "ALTER TABLE " + table + " ADD COLUMN " + column + "; ";
+    sql += "UPDATE " + table + " SET " + column + " = " + FieldExpr(field, {}) + "; ";
+    sql += "CREATE INDEX \"" + prefix + field + "\" ON " + table + "(" + column + "); ";
+    if (std::string reason = Exec(sql + "RELEASE add_index"); !reason.empty()) {
+      Exec("ROLLBACK TO add_index; RELEASE add_index");
+      return reason;
+    }
   }
   *keys = &collections_.emplace(name, std::move(fields)).first->second;
   return {};

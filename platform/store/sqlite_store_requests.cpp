@@ -43,6 +43,8 @@ Status SqliteStore::EndRequest(bool keep) {
   // batch's commit then reports that.
   if (sqlite3_get_autocommit(db_) && inBatch_) return {"rolled back by an earlier error"};
   std::string reason = keep ? std::string() : Step("ROLLBACK TO request");
+  // The request may have made a collection's table, now undone with it: each is checked again.
+  if (!keep) collections_.clear();
   if (std::string released = Step("RELEASE request"); reason.empty()) reason = released;
   if (!reason.empty()) return {Fail("end", "request", reason)};
   return {};

@@ -7,27 +7,14 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <cstring>
 
-#include "platform/store/sqlite_layered_vfs.h"
+#include "platform/store/tests/test_vfs.h"
 
 namespace hokm::store::testing {
 
 class FailingLogWrites {
  public:
-  FailingLogWrites() {
-    real_ = sqlite3_vfs_find(nullptr);
-    vfs_ = *real_;
-    vfs_.zName = "failing-log-writes";
-    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
-    vfs_.pAppData = this;
-    vfs_.xOpen = Open;
-    sqlite3_vfs_register(&vfs_, /*makeDflt=*/1);
-  }
-  ~FailingLogWrites() {
-    sqlite3_vfs_unregister(&vfs_);
-    sqlite3_vfs_register(real_, 1);
-  }
+  FailingLogWrites() : override_("failing-log-writes", sizeof(File), this, Open) {}
   FailingLogWrites(const FailingLogWrites&) = delete;
   FailingLogWrites& operator=(const FailingLogWrites&) = delete;
 
@@ -46,9 +33,7 @@ class FailingLogWrites {
                   int* outFlags) {
     auto* owner = static_cast<FailingLogWrites*>(vfs->pAppData);
     File* file = Of(out);
-    std::memset(file, 0, sizeof(File));
-    file->layer.real = reinterpret_cast<sqlite3_file*>(file + 1);
-    const int rc = owner->real_->xOpen(owner->real_, name, file->layer.real, flags, outFlags);
+    const int rc = owner->override_.OpenBeneath(name, out, sizeof(File), flags, outFlags);
     if (rc != SQLITE_OK) return rc;
     file->owner = owner;
     file->log = (flags & SQLITE_OPEN_WAL) != 0;
@@ -60,12 +45,7 @@ class FailingLogWrites {
   // Made on the first open, which is the store's own on the test's thread.
   void Wrap() {
     ForwardToRealFile(methods_);
-    methods_.xClose = [](sqlite3_file* f) {
-      sqlite3_file* real = Of(f)->layer.real;
-      const int closed = real->pMethods->xClose(real);
-      f->pMethods = nullptr;
-      return closed;
-    };
+    methods_.xClose = CloseLayered;
     methods_.xRead = [](sqlite3_file* f, void* data, int amount, sqlite3_int64 at) {
       sqlite3_file* real = Of(f)->layer.real;
       const int read = real->pMethods->xRead(real, data, amount, at);
@@ -92,8 +72,7 @@ class FailingLogWrites {
     };
   }
 
-  sqlite3_vfs* real_;
-  sqlite3_vfs vfs_;
+  DefaultVfsOverride override_;
   sqlite3_io_methods methods_{};
   int (*realFetch_)(sqlite3_file*, sqlite3_int64, int, void**) = nullptr;
 };

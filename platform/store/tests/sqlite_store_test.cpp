@@ -73,6 +73,15 @@ TEST(SqliteStoreOpenTest, CreatesTheFolderAndOpensInEitherSyncMode) {
               fs::exists(dir.path() / "a" / "b" / "store.db"));
 }
 
+// The userId of every document in the collection, in the database's order.
+std::vector<std::string> UserIds(DocumentStore& store, std::string_view collection) {
+  std::vector<std::string> ids;
+  for (const Document& d : store.FindAll(collection, Filter::All()).value) {
+    ids.push_back(d.GetString("userId"));
+  }
+  return ids;
+}
+
 // Runs `steps` on a store at `uri` in a child process that is then killed with SIGKILL, and
 // reopens the store. The child exits normally (and the test fails) when a step fails.
 std::unique_ptr<DocumentStore> KilledAfter(const std::string& uri,
@@ -142,6 +151,39 @@ TEST(SqliteStoreCheckpointTest, TheLogStartsOverUnderSteadyCommits) {
   EXPECT_EQ(store->Count("Docs", Filter::All()).value, batches * kPerBatch);
 }
 
+// Closing any descriptor of a file drops every POSIX lock the process holds on it, SQLite's
+// among them; so the only descriptors on the database and its log are SQLite's own, one per
+// connection (the store's and the checkpoint worker's), through copies and restarts of the log.
+TEST(SqliteStoreCheckpointTest, OnlySqliteHoldsDescriptorsOnTheFiles) {
+  hokm::testing::TempDir dir;
+  const fs::path path = dir.path() / "store.db";
+  auto descriptorsOn = [](const fs::path& file) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      if (fs::read_symlink(entry.path(), ec) == file) ++count;
+    }
+    return count;
+  };
+  std::string error;
+  auto store = SqliteStore::Open(path.string(), StoreOptions{}, &error,
+                                 {.copyFrames = 16, .restartFrames = 64});
+  ASSERT_TRUE(store) << error;
+  const fs::path log = path.string() + "-wal";
+  const std::string filler(3000, 'x');
+  for (int batch = 0; batch < 400 && LogRestarts(log) < 2; ++batch) {
+    ASSERT_TRUE(store->BeginBatch().ok());
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(store->Insert("Docs", {{"filler", filler}}).ok());
+    ASSERT_TRUE(store->CommitBatch().ok());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GE(LogRestarts(log), 2u);
+  EXPECT_EQ(descriptorsOn(path), 2);
+  EXPECT_EQ(descriptorsOn(log), 2);
+  store.reset();
+  EXPECT_EQ(descriptorsOn(path), 0);
+}
+
 // A write is committed when the call returns: a process killed right after it keeps it.
 TEST(SqliteStoreDurabilityTest, AWriteSurvivesAKilledProcess) {
   hokm::testing::TempDir dir;
@@ -171,7 +213,8 @@ TEST(SqliteStoreBatchTest, AKilledProcessKeepsCommittedBatchesOnly) {
 }
 
 // A commit that cannot be written says so, and leaves none of the batch behind: a caller that
-// trusted it would confirm writes that are gone. The store keeps working afterwards.
+// trusted it would confirm writes that are gone. The store keeps working afterwards, also on a
+// collection whose table the failed batch made (no index is configured for "Notes").
 TEST(SqliteStoreBatchTest, AFailedCommitIsReportedAndKeepsNothing) {
   hokm::testing::TempDir dir;
   const std::string uri = "sqlite:" + (dir.path() / "store.db").string();
@@ -181,21 +224,37 @@ TEST(SqliteStoreBatchTest, AFailedCommitIsReportedAndKeepsNothing) {
     auto store = OpenStore(uri, "", StoreOptions{}, &error);
     ASSERT_TRUE(store) << error;
     ASSERT_TRUE(store->BeginBatch().ok());
-    ASSERT_TRUE(store->Insert("Friends", {{"userId", "lost"}}).ok());
+    ASSERT_TRUE(store->Insert("Notes", {{"userId", "lost"}}).ok());
     disk.failLogWrites = true;
     EXPECT_FALSE(store->CommitBatch().ok());
     disk.failLogWrites = false;
-    EXPECT_EQ(store->Count("Friends", Filter::All()).value, 0);
+    EXPECT_EQ(store->Count("Notes", Filter::All()).value, 0);
 
     ASSERT_TRUE(store->BeginBatch().ok());
-    ASSERT_TRUE(store->Insert("Friends", {{"userId", "kept"}}).ok());
+    ASSERT_TRUE(store->Insert("Notes", {{"userId", "kept"}}).ok());
     EXPECT_TRUE(store->CommitBatch().ok());
   }
   auto store = OpenStore(uri, "", StoreOptions{}, &error);
   ASSERT_TRUE(store) << error;
-  auto found = store->FindAll("Friends", Filter::All());
-  ASSERT_EQ(found.value.size(), 1u);
-  EXPECT_EQ(found.value[0].GetString("userId"), "kept");
+  EXPECT_EQ(UserIds(*store, "Notes"), std::vector<std::string>{"kept"});
+}
+
+// A request rolled back alone takes with it the table its first write made; the next request
+// on that collection makes it again.
+TEST(SqliteStoreBatchTest, ARolledBackRequestUndoesTheTableItMade) {
+  hokm::testing::TempDir dir;
+  std::string error;
+  auto store = SqliteStore::Open((dir.path() / "store.db").string(), StoreOptions{}, &error);
+  ASSERT_TRUE(store) << error;
+  ASSERT_TRUE(store->BeginBatch().ok());
+  ASSERT_TRUE(store->BeginRequest().ok());
+  ASSERT_TRUE(store->Insert("Notes", {{"userId", "undone"}}).ok());
+  ASSERT_TRUE(store->EndRequest(false).ok());
+  ASSERT_TRUE(store->BeginRequest().ok());
+  EXPECT_TRUE(store->Insert("Notes", {{"userId", "kept"}}).ok());
+  ASSERT_TRUE(store->EndRequest(true).ok());
+  ASSERT_TRUE(store->CommitBatch().ok());
+  EXPECT_EQ(UserIds(*store, "Notes"), std::vector<std::string>{"kept"});
 }
 
 TEST(SqliteStoreBatchTest, BatchesDoNotNestAndACommitNeedsOne) {
@@ -271,6 +330,42 @@ TEST(SqliteStorePlanTest, LookupsAndLeaderboardSortsUseAnIndex) {
     EXPECT_NE(plan.find("INDEX " + c.index), std::string::npos);
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos);
   }
+}
+
+// An index is kept exactly while its field is configured: one left behind would miss the
+// documents written while nothing kept its column up to date. A field indexed again is filled
+// from the documents, so its look-ups find every one of them.
+TEST(SqliteStoreIndexTest, IndexesFollowTheConfiguredFields) {
+  hokm::testing::TempDir dir;
+  const std::string path = (dir.path() / "store.db").string();
+  StoreOptions indexed, unindexed;
+  indexed.indexes = {{"Friends", {"userId"}}};
+  unindexed.indexes = {};
+  const Filter byUser = Filter::Eq("userId", "written-unindexed");
+  auto open = [&](const StoreOptions& options) {
+    std::string error;
+    auto store = SqliteStore::Open(path, options, &error);
+    EXPECT_TRUE(store) << error;
+    return store;
+  };
+  {
+    auto store = open(indexed);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->Insert("Friends", {{"userId", "written-indexed"}}).ok());
+  }
+  {
+    auto store = open(unindexed);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->Insert("Friends", {{"userId", "written-unindexed"}}).ok());
+    EXPECT_EQ(store->QueryPlan("Friends", byUser, {}).find("INDEX"), std::string::npos);
+    EXPECT_EQ(store->Count("Friends", byUser).value, 1);
+  }
+  auto store = open(indexed);
+  ASSERT_TRUE(store);
+  EXPECT_NE(store->QueryPlan("Friends", byUser, {}).find("INDEX Friends__userId"),
+            std::string::npos);
+  EXPECT_EQ(store->Count("Friends", byUser).value, 1);
+  EXPECT_EQ(store->Count("Friends", Filter::Eq("userId", "written-indexed")).value, 1);
 }
 
 }  // namespace
