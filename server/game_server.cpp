@@ -84,7 +84,11 @@ bool GameServer::Start(std::string& error) {
     error = seeded.error;
     return false;
   }
-  keptMessages_ = std::make_unique<KeptMessages>();
+  leaderboards_ = std::make_unique<LeaderboardStore>(clock_);
+  if (auto loaded = leaderboards_->Load(*db_); !loaded.ok()) {
+    error = loaded.error;
+    return false;
+  }
   onlineCounter_ = std::make_unique<OnlineCounter>(*db_, &inbox_, scheduler_);
   // Connection ids start again with every run: an account still marked with one from the last
   // run would be found by whoever gets that id now.
@@ -98,7 +102,7 @@ bool GameServer::Start(std::string& error) {
     error = reset.error;
     return false;
   }
-  services_.reset(new ServerServices{connections_, keptMessages_.get(), &noLeaderboard_, clock_});
+  services_.reset(new ServerServices{connections_, &messages_, leaderboards_.get(), clock_});
   context_.reset(
       new RequestContext{*db_, &inbox_, *this, connections_, locks_, [this] { RestartBatch(); }});
   dispatcher_ = std::make_unique<Dispatcher>(scheduler_, *context_);
@@ -109,6 +113,12 @@ bool GameServer::Start(std::string& error) {
   signIn_->Register(*dispatcher_);
   profile_->Register(*dispatcher_);
   coins_->Register(*dispatcher_);
+  friendships_ = std::make_unique<Friendships>(messages_);
+  friendHandlers_ = std::make_unique<FriendHandlers>(*friendships_);
+  leaderboardHandlers_ = std::make_unique<LeaderboardHandlers>(*leaderboards_);
+  friendHandlers_->Register(*dispatcher_);
+  leaderboardHandlers_->Register(*dispatcher_);
+  scheduler_.Start(Daily(*leaderboards_, resetCounters_, *db_, &inbox_));
   Bind();
   return true;
 }
@@ -259,6 +269,14 @@ void GameServer::RestartBatch() {
   connections_.ClearAllAccounts();
   db_->CommitBatch();  // fails, and closes the undone batch
   batched_ = db_->BeginBatch().ok();
+  ReloadRankings();
+}
+
+// The rankings followed the writes of the frame's requests that ended first; those writes are
+// gone now.
+void GameServer::ReloadRankings() {
+  if (auto reloaded = leaderboards_->Load(*db_); !reloaded.ok())
+    Log("Leaderboard Reload Failed: " + reloaded.error);
 }
 
 void GameServer::EndFrame() {
@@ -271,6 +289,7 @@ void GameServer::EndFrame() {
       pending_.clear();
       // Sign-ins of the frame are undone with it.
       connections_.ClearAllAccounts();
+      ReloadRankings();
     }
   }
   for (PendingSend& send : pending_) transport_.Send(send.connection, send.channel, send.payload);

@@ -20,6 +20,10 @@
 #include "server/connection_registry.h"
 #include "server/dispatcher.h"
 #include "server/document_locks.h"
+#include "server/friend_handlers.h"
+#include "server/leaderboard_handlers.h"
+#include "server/leaderboard_reset.h"
+#include "server/leaderboard_store.h"
 #include "server/message_store.h"
 #include "server/online_counter.h"
 #include "server/outbox.h"
@@ -55,8 +59,6 @@ class GameServer final : public Outbox {
   // disconnect before the account is signed out, in the connection's line (after the requests
   // it sent before closing).
   void AddDisconnectHook(std::function<void(int connection)> hook);
-  void SetMessageStore(MessageStore* messages) { services_->messages = messages; }
-  void SetLeaderboardStore(LeaderboardStore* boards) { services_->leaderboards = boards; }
 
   void Send(int connection, const protocol::Packet& packet, bool reliable = true) override;
   void SendRT(int connection, const protocol::PacketRT& packet, bool reliable = true) override;
@@ -72,6 +74,10 @@ class GameServer final : public Outbox {
   DocumentLocks& locks() { return locks_; }
   LoopInbox& inbox() { return inbox_; }
   ServerServices& services() { return *services_; }
+  // The messages of accounts: the one way components tell a player something.
+  MessageStore& messages() { return messages_; }
+  LeaderboardStore& leaderboards() { return *leaderboards_; }
+  const ResetCounters& resetCounters() const { return resetCounters_; }
   ConnectionRegistry& connections() { return connections_; }
   store::DocumentStore& db() { return *db_; }
 
@@ -94,6 +100,7 @@ class GameServer final : public Outbox {
   void BeginFrame(bool batch);
   void RestartBatch();
   void EndFrame();
+  void ReloadRankings();
   void Queue(int connection, bool reliable, std::string payload);
 
   // A reply held until its frame's writes are committed.
@@ -116,13 +123,17 @@ class GameServer final : public Outbox {
   std::unique_ptr<store::DocumentStore> db_;
   std::unique_ptr<RequestContext> context_;
   std::unique_ptr<Dispatcher> dispatcher_;
-  std::unique_ptr<KeptMessages> keptMessages_;
-  NoLeaderboard noLeaderboard_;
+  MessageStore messages_;
+  std::unique_ptr<LeaderboardStore> leaderboards_;
+  std::unique_ptr<Friendships> friendships_;
+  ResetCounters resetCounters_;
   std::unique_ptr<OnlineCounter> onlineCounter_;
   std::unique_ptr<ServerServices> services_;
   std::unique_ptr<SignInHandlers> signIn_;
   std::unique_ptr<ProfileHandlers> profile_;
   std::unique_ptr<CoinHandlers> coins_;
+  std::unique_ptr<FriendHandlers> friendHandlers_;
+  std::unique_ptr<LeaderboardHandlers> leaderboardHandlers_;
   std::vector<std::function<void(int)>> disconnectHooks_;
   StoreLayer storeLayer_;
   bool downServer_ = false;

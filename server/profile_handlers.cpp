@@ -5,6 +5,7 @@
 #include "protocol/error_codes.h"
 #include "server/account_replies.h"
 #include "server/collections.h"
+#include "server/display_names.h"
 #include "server/handler_support.h"
 #include "server/referral.h"
 
@@ -41,6 +42,10 @@ Routine ProfileHandlers::RequestChangeDisplayname(Request& request) {
   auto fail = [&](ChangeNameError error) {
     request.ReplyCode(OPCODES::Change_Dname_Err, static_cast<int32_t>(error));
   };
+  // A name others would see drawn as somebody else's, or that does not fit, is refused like a
+  // taken one: the player is asked for another.
+  if (!NormalizeDisplayName(record->displayName, /*emptyAllowed=*/false))
+    co_return fail(ChangeNameError::NameTaken);
   AccountStore accounts(request.db());
   std::vector<std::string> keys = {AccountKey(record->userId)};
   if (!script->CanDuplicateDisplayname) {

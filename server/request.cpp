@@ -51,7 +51,10 @@ void Request::NotifyRT(int connection, const protocol::PacketRT& packet, bool re
 void Request::Flush(bool send) {
   std::vector<HeldSend> sends = std::move(sends_);
   sends_.clear();
+  std::vector<std::function<void()>> kept = std::move(kept_);
+  kept_.clear();
   if (!send) return;
+  for (auto& effect : kept) effect();
   for (const HeldSend& held : sends) {
     if (held.realtime) {
       context_.outbox.SendRT(held.connection, held.packetRT, held.reliable);

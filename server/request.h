@@ -58,7 +58,11 @@ class Request {
   // A notice to another connection (a message delivered live, a room's news).
   void Notify(int connection, const protocol::Packet& packet, bool reliable = true);
   void NotifyRT(int connection, const protocol::PacketRT& packet, bool reliable = true);
-  // Hands the held sends to the outbox (or drops them); called by the dispatcher at the end.
+  // Runs `effect` when the request ends with its writes kept (with its sends), never when they
+  // are rolled back: for state outside the store that must follow the store's writes.
+  void OnKept(std::function<void()> effect) { kept_.push_back(std::move(effect)); }
+  // Hands the held sends to the outbox (or drops them) and runs the OnKept effects (or drops
+  // them); called by the dispatcher at the end.
   void Flush(bool send);
 
   // Whether the requesting connection is still the one the request came from.
@@ -84,6 +88,7 @@ class Request {
     protocol::PacketRT packetRT;
   };
   std::vector<HeldSend> sends_;
+  std::vector<std::function<void()>> kept_;
 };
 
 }  // namespace hokm::server

@@ -1,7 +1,5 @@
 #pragma once
-// What request handlers work with besides their Request. The server builds one at start-up;
-// components that arrive later (friends and messages, leaderboards) replace the defaults
-// through the pointers.
+// What request handlers work with besides their Request. The server builds one at start-up.
 #include "server/connection_registry.h"
 #include "server/leaderboard_store.h"
 #include "server/message_store.h"

@@ -5,6 +5,7 @@
 #include "protocol/error_codes.h"
 #include "server/account_replies.h"
 #include "server/collections.h"
+#include "server/display_names.h"
 #include "server/document_mapping.h"
 #include "server/handler_support.h"
 #include "server/referral.h"
@@ -52,6 +53,12 @@ Task<bool> SignInHandlers::SignedIn(Request& request, OPCODES code, protocol::Us
 Routine SignInHandlers::RequestRegister(Request& request) {
   auto record = protocol::ReadData<Model_Users>(request.packet());
   if (!record) co_return;
+  if (!NormalizeDisplayName(record->displayName, /*emptyAllowed=*/true)) {
+    Log("Display Name Refused...");
+    request.ReplyCode(OPCODES::RegisterErr,
+                      static_cast<int32_t>(protocol::RegisterError::UserNameTaken));
+    co_return;
+  }
   // Two registrations of one name must not both find it free.
   std::vector<std::string> keys = {AccountFieldKey("userName", record->userName)};
   co_await request.Lock(std::move(keys));
@@ -106,6 +113,10 @@ Routine SignInHandlers::RequestdeviceLogin(Request& request) {
     Log("Device Login Refused: no device id");
     co_return;
   }
+  // A new account starts without a name it may not keep; the client asks for one when the
+  // name is empty, and that change is checked again.
+  if (!NormalizeDisplayName(record->displayName, /*emptyAllowed=*/true))
+    record->displayName.clear();
   AccountStore accounts(request.db());
   // The device's lock keeps two first sign-ins of one device from both making an account; a
   // code's owner is found first, to lock its account too, and read again under the lock.

@@ -16,6 +16,12 @@ std::string WithScript(int32_t extrInt, std::string extraString, protocol::Model
   return protocol::ToJson(user);
 }
 
+// A display name of the run's client `index`, within the name rules' length: "p", the run tag
+// without its "load" prefix, and the index.
+std::string DisplayName(const std::string& runTag, int index) {
+  return "p" + runTag.substr(4) + "-" + std::to_string(index);
+}
+
 }  // namespace
 
 LoadClient::LoadClient(int index, Scenario scenario, std::string runTag, Clock::duration interval,
@@ -38,14 +44,14 @@ LoadClient::Request LoadClient::Next() {
   if (!named_) {
     protocol::Model_Users request;
     request.userId = userId_;
-    request.displayName = "player-" + me;
+    request.displayName = DisplayName(runTag_, index_);
     return {OPCODES::Change_Displayname, protocol::ToJson(request)};
   }
   switch (sequence_ % 3) {
     case 0:
       return {OPCODES::Add_Coin, WithScript(sequence_ % 2 ? 1 : -1, {})};
     case 1:
-      return {OPCODES::Find_Player, WithScript(0, "player-" + runTag_ + "-0")};
+      return {OPCODES::Find_Player, WithScript(0, DisplayName(runTag_, 0))};
     default:
       return {OPCODES::Get_Now, "{}"};
   }

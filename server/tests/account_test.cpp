@@ -112,8 +112,11 @@ TEST_P(AccountTest, ReferralCodePaysBothSidesAndIsRefusedWhereItMustBe) {
   EXPECT_TRUE(fresh.newUser);
   EXPECT_EQ(StoredAccount(fresh.userId).coincount, 17);
   EXPECT_EQ(StoredAccount(referrer.userId).coincount, 17);
-  auto kept = server_->db().Count("Messages", store::Filter::Eq("userId", referrer.userId));
-  EXPECT_EQ(kept.value, 1);
+  // The owner is connected, so the prize message reaches him at once.
+  auto told = Await(owner, OPCODES::Message);
+  ASSERT_TRUE(told);
+  EXPECT_EQ(Decode<protocol::Model_Message>(*told).messageType,
+            protocol::messageType::ReferalPrize);
 
   struct Case {
     std::string device, code, expected;
@@ -258,10 +261,14 @@ TEST_P(AccountTest, DisplayNameReferralPaysOnceTheNameIsAccepted) {
   const Model_Users stored = StoredAccount(newcomer.userId);
   EXPECT_EQ(stored.coincount, 17);
   EXPECT_EQ(stored.displayName, "Fresh");
-  auto prize = server_->db().FindFirst("Messages", store::Filter::Eq("userId", owner.userId));
-  ASSERT_TRUE(prize.ok() && prize.value);
-  EXPECT_EQ(prize.value->GetInt32("messageType"), 6);
-  EXPECT_EQ(server_->db().Count("Messages", store::Filter::All()).value, 1);
+  // The owner is connected: the prize message reaches him at once and is not kept.
+  auto prize = Await(a, OPCODES::Message);
+  ASSERT_TRUE(prize);
+  const auto message = Decode<protocol::Model_Message>(*prize);
+  EXPECT_EQ(message.messageType, protocol::messageType::ReferalPrize);
+  EXPECT_EQ(message.extraString, "Fresh");
+  EXPECT_FALSE(a.Take(OPCODES::Message));
+  EXPECT_EQ(server_->db().Count("Messages", store::Filter::All()).value, 0);
 }
 
 TEST_P(AccountTest, RequestNamingAnotherAccountIsDropped) {

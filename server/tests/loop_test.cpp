@@ -279,6 +279,34 @@ TEST_P(LoopTest, AFailingRequestIsUndoneAloneAndTheRestOfItsFrameCommits) {
   EXPECT_EQ(server_->db().Count("Messages", store::Filter::All()).value, 1);
 }
 
+// The leaderboards are read from a ranking that follows the writes; a score whose frame was
+// rolled back must leave it too.
+TEST_P(LoopTest, AFailedCommitLeavesNoScoreOnTheLeaderboards) {
+  disk_ = std::make_unique<store::testing::FailingLogWrites>();
+  StartServer();
+  TestClient& client = Connect();
+  const protocol::User_Data me = DeviceLogin(client, "unlucky");
+  protocol::Leader_Data add;
+  add.userId = me.userId;
+  add.score = 3;
+  client.Send(OPCODES::Add_Leader_Score, add);
+  ASSERT_TRUE(Await(client, OPCODES::Add_Leader_Score_callback));
+
+  hokm::testing::LogCapture log;
+  disk_->failLogWrites = true;
+  add.score = 5;
+  client.Send(OPCODES::Add_Leader_Score, add);
+  ASSERT_TRUE(PumpUntil([&] { return log.Contains("Commit Failed, Replies Dropped: 1"); }));
+  disk_->failLogWrites = false;
+
+  protocol::Leader_Data read;
+  read.userId = me.userId;
+  client.Send(OPCODES::Get_Leader_Rank, read);
+  auto rank = Await(client, OPCODES::Get_Leader_Rank_CallBack);
+  ASSERT_TRUE(rank);
+  EXPECT_EQ(Decode<protocol::Model_Leaderboard>(*rank).score, 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Embedded, LoopTest, ::testing::Values(Backend::kSqlite), BackendName);
 
 }  // namespace
