@@ -11,12 +11,6 @@ using protocol::Packet;
 
 namespace {
 
-// The request record and its arguments, or nothing when either layer cannot be read.
-struct FriendArgs {
-  Model_Users record;
-  protocol::ScriptData script;
-};
-
 std::optional<FriendArgs> ReadFriendArgs(const Packet& packet) {
   auto record = protocol::ReadData<Model_Users>(packet);
   if (!record) return std::nullopt;
@@ -25,30 +19,39 @@ std::optional<FriendArgs> ReadFriendArgs(const Packet& packet) {
   return FriendArgs{std::move(*record), std::move(*script)};
 }
 
-void ReplyWith(Request& request, OPCODES code, const FriendReply& result) {
-  if (result.ok()) request.Reply(code, result.value);
-}
-
 }  // namespace
 
 void FriendHandlers::Register(Dispatcher& dispatcher) {
-  dispatcher.Register(OPCODES::Friend_Request,
-                      [this](Request& r) { return RequestFriendRequest(r); });
+  dispatcher.Register(OPCODES::Friend_Request, [this](Request& r) {
+    return Answer(r, OPCODES::Friend_Request_callback, [this](Request& q, const FriendArgs& a) {
+      return friends_.FriendRequest(q, a.record.userId, a.script.extraString);
+    });
+  });
   dispatcher.Register(OPCODES::Friend_List, [this](Request& r) { return RequestAllFriends(r); });
-  dispatcher.Register(OPCODES::Friend_Acsept,
-                      [this](Request& r) { return RequestAcseptFriend(r); });
-  dispatcher.Register(OPCODES::Friend_Decline,
-                      [this](Request& r) { return RequestDeclineFriend(r); });
-  dispatcher.Register(OPCODES::Friend_Decline_Game,
-                      [this](Request& r) { return RequestDeclineFriendGame(r); });
+  dispatcher.Register(OPCODES::Friend_Acsept, [this](Request& r) {
+    return Answer(r, OPCODES::Friend_Acsept_callback, [this](Request& q, const FriendArgs& a) {
+      return friends_.AcseptFriendRequest(q, a.record.userId, a.script.extraString);
+    });
+  });
+  dispatcher.Register(OPCODES::Friend_Decline, [this](Request& r) {
+    return Answer(r, OPCODES::Friend_Decline_callback, [this](Request& q, const FriendArgs& a) {
+      return friends_.DeclineFriendRequest(q, a.record.userId, a.script.extraString,
+                                           a.script.extrInt == 1);
+    });
+  });
+  dispatcher.Register(OPCODES::Friend_Decline_Game, [this](Request& r) {
+    return Answer(r, OPCODES::Friend_Decline_Game_callback,
+                  [this](Request& q, const FriendArgs& a) {
+                    return friends_.DeclineFriendGame(q, a.record.userId, a.script.extraString);
+                  });
+  });
 }
 
-Routine FriendHandlers::RequestFriendRequest(Request& request) {
+Routine FriendHandlers::Answer(Request& request, OPCODES replyCode, Operation operation) {
   auto args = ReadFriendArgs(request.packet());
   if (!args) co_return;
-  auto result =
-      co_await friends_.FriendRequest(request, args->record.userId, args->script.extraString);
-  ReplyWith(request, OPCODES::Friend_Request_callback, result);
+  auto result = co_await operation(request, *args);
+  if (result.ok()) request.Reply(replyCode, result.value);
 }
 
 Routine FriendHandlers::RequestAllFriends(Request& request) {
@@ -58,30 +61,6 @@ Routine FriendHandlers::RequestAllFriends(Request& request) {
   if (!list.ok()) co_return;
   if (!list.value) co_return request.Reply(OPCODES::Friend_List_callback);
   request.Send(FriendListReply(std::move(*list.value)));
-}
-
-Routine FriendHandlers::RequestAcseptFriend(Request& request) {
-  auto args = ReadFriendArgs(request.packet());
-  if (!args) co_return;
-  auto result =
-      co_await friends_.AcseptFriendRequest(request, args->record.userId, args->script.extraString);
-  ReplyWith(request, OPCODES::Friend_Acsept_callback, result);
-}
-
-Routine FriendHandlers::RequestDeclineFriend(Request& request) {
-  auto args = ReadFriendArgs(request.packet());
-  if (!args) co_return;
-  auto result = co_await friends_.DeclineFriendRequest(
-      request, args->record.userId, args->script.extraString, args->script.extrInt == 1);
-  ReplyWith(request, OPCODES::Friend_Decline_callback, result);
-}
-
-Routine FriendHandlers::RequestDeclineFriendGame(Request& request) {
-  auto args = ReadFriendArgs(request.packet());
-  if (!args) co_return;
-  auto result =
-      co_await friends_.DeclineFriendGame(request, args->record.userId, args->script.extraString);
-  ReplyWith(request, OPCODES::Friend_Decline_Game_callback, result);
 }
 
 Packet FriendListReply(protocol::Model_Friend list) {

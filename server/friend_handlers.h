@@ -2,6 +2,8 @@
 // Friend requests, the friend list, accepting and declining, and declining a game invitation
 // (codes 17, 19, 21, 23, 42). The requester is the record's userId, which the dispatcher has
 // matched with the connection; the other account is the extraString of its arguments record.
+#include <functional>
+
 #include "platform/runtime/routine.h"
 #include "server/dispatcher.h"
 #include "server/friendships.h"
@@ -9,18 +11,24 @@
 
 namespace hokm::server {
 
+// A friend request's record and its arguments.
+struct FriendArgs {
+  protocol::Model_Users record;
+  protocol::ScriptData script;
+};
+
 class FriendHandlers {
  public:
   explicit FriendHandlers(Friendships& friendships) : friends_(friendships) {}
   void Register(Dispatcher& dispatcher);
 
-  Routine RequestFriendRequest(Request& request);
   Routine RequestAllFriends(Request& request);
-  Routine RequestAcseptFriend(Request& request);
-  Routine RequestDeclineFriend(Request& request);
-  Routine RequestDeclineFriendGame(Request& request);
 
  private:
+  // Requests 17, 21, 23 and 42: read the arguments, run the operation, answer its outcome.
+  using Operation = std::function<Task<FriendReply>(Request& request, const FriendArgs& args)>;
+  Routine Answer(Request& request, protocol::OPCODES replyCode, Operation operation);
+
   Friendships& friends_;
 };
 

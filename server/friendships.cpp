@@ -68,35 +68,48 @@ Task<store::Status> Friendships::Tell(Request& request, std::string to, messageT
   co_return co_await messages_.AddMessage(request, std::move(message));
 }
 
-Task<FriendReply> Friendships::FriendRequest(Request& request, std::string requesterId,
-                                             std::string friendId) {
-  if (friendId == requesterId) co_return Succeeded();  // nobody befriends himself
+Task<store::Result<Friendships::Pair>> Friendships::LockPair(Request& request,
+                                                             std::string requesterId,
+                                                             std::string friendId) {
+  using Found = store::Result<Pair>;
   std::vector<std::string> keys = PairKeys(requesterId, friendId);
   co_await request.Lock(std::move(keys));
   AccountStore accounts(request.db());
+  Pair pair;
   auto other = co_await accounts.FindUserWithID(friendId);
-  if (!other.ok()) co_return Failed(other.error);
-  auto mine = co_await FindList(request.db(), requesterId);
-  if (!mine.ok()) co_return Failed(mine.error);
-  if (!other.value || !mine.value) co_return Succeeded();
+  if (!other.ok()) co_return Found{{}, other.error};
   auto me = co_await accounts.FindUserWithID(requesterId);
-  if (!me.ok()) co_return Failed(me.error);
-  if (!me.value) co_return Succeeded();
+  if (!me.ok()) co_return Found{{}, me.error};
+  auto mine = co_await FindList(request.db(), requesterId);
+  if (!mine.ok()) co_return Found{{}, mine.error};
   auto theirs = co_await FindList(request.db(), friendId);
-  if (!theirs.ok()) co_return Failed(theirs.error);
-  FriendList* theirList = theirs.value ? &*theirs.value : nullptr;
+  if (!theirs.ok()) co_return Found{{}, theirs.error};
+  pair.other = std::move(other.value);
+  pair.me = std::move(me.value);
+  pair.mine = std::move(mine.value);
+  pair.theirs = std::move(theirs.value);
+  co_return Found{std::move(pair), {}};
+}
+
+Task<FriendReply> Friendships::FriendRequest(Request& request, std::string requesterId,
+                                             std::string friendId) {
+  if (friendId == requesterId) co_return Succeeded();  // nobody befriends himself
+  auto pair = co_await LockPair(request, requesterId, friendId);
+  if (!pair.ok()) co_return Failed(pair.error);
+  Pair& p = pair.value;
+  if (!p.other || !p.mine || !p.me) co_return Succeeded();
+  FriendList* theirList = p.theirs ? &*p.theirs : nullptr;
   const size_t theirSize = theirList ? theirList->friends.size() : 0;
-  if (MakeFriendRequest(*mine.value, theirList, *me.value, *other.value) != RequestOutcome::kMade) {
+  if (MakeFriendRequest(*p.mine, theirList, *p.me, *p.other) != RequestOutcome::kMade) {
     co_return Refused(static_cast<int32_t>(protocol::FriendRequestError::AlreadyInList));
   }
-  if (auto saved = co_await SaveList(request.db(), *mine.value); !saved.ok())
+  if (auto saved = co_await SaveList(request.db(), *p.mine); !saved.ok())
     co_return Failed(saved.error);
   if (theirList && theirList->friends.size() != theirSize) {
     if (auto saved = co_await SaveList(request.db(), *theirList); !saved.ok())
       co_return Failed(saved.error);
   }
-  if (auto told = co_await Tell(request, friendId, messageType::FriendRequest, *me.value);
-      !told.ok()) {
+  if (auto told = co_await Tell(request, friendId, messageType::FriendRequest, *p.me); !told.ok()) {
     co_return Failed(told.error);
   }
   co_return Succeeded();
@@ -123,20 +136,14 @@ Task<store::Result<std::optional<protocol::Model_Friend>>> Friendships::GetAllFr
 Task<FriendReply> Friendships::AnswerRequest(Request& request, std::string requesterId,
                                              std::string friendId, messageType kind,
                                              Decide decide) {
-  std::vector<std::string> keys = PairKeys(requesterId, friendId);
-  co_await request.Lock(std::move(keys));
-  AccountStore accounts(request.db());
-  auto other = co_await accounts.FindUserWithID(friendId);
-  if (!other.ok()) co_return Failed(other.error);
-  auto mine = co_await FindList(request.db(), requesterId);
-  if (!mine.ok()) co_return Failed(mine.error);
-  if (!other.value || !mine.value) co_return Succeeded();
+  auto pair = co_await LockPair(request, requesterId, friendId);
+  if (!pair.ok()) co_return Failed(pair.error);
+  Pair& p = pair.value;
+  if (!p.other || !p.mine) co_return Succeeded();
   // A request never names its own sender: a box that does is answering nobody.
   if (friendId == requesterId) co_return Refused();
-  auto theirs = co_await FindList(request.db(), friendId);
-  if (!theirs.ok()) co_return Failed(theirs.error);
-  FriendList* theirList = theirs.value ? &*theirs.value : nullptr;
-  switch (decide(*mine.value, theirList)) {
+  FriendList* theirList = p.theirs ? &*p.theirs : nullptr;
+  switch (decide(*p.mine, theirList)) {
     case AnswerOutcome::kNothing:
       co_return Succeeded();
     case AnswerOutcome::kRefused:
@@ -144,16 +151,14 @@ Task<FriendReply> Friendships::AnswerRequest(Request& request, std::string reque
     case AnswerOutcome::kDone:
       break;
   }
-  auto me = co_await accounts.FindUserWithID(requesterId);
-  if (!me.ok()) co_return Failed(me.error);
-  if (auto saved = co_await SaveList(request.db(), *mine.value); !saved.ok())
+  if (auto saved = co_await SaveList(request.db(), *p.mine); !saved.ok())
     co_return Failed(saved.error);
   if (theirList) {
     if (auto saved = co_await SaveList(request.db(), *theirList); !saved.ok())
       co_return Failed(saved.error);
   }
-  if (me.value) {
-    if (auto told = co_await Tell(request, friendId, kind, *me.value); !told.ok())
+  if (p.me) {
+    if (auto told = co_await Tell(request, friendId, kind, *p.me); !told.ok())
       co_return Failed(told.error);
   }
   co_return Succeeded();

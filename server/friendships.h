@@ -49,6 +49,13 @@ class Friendships {
   static Task<store::Status> SaveList(store::StoreSession& db, FriendList list);
 
  private:
+  // Both accounts and both lists of a pair, read under the locks of both lists.
+  struct Pair {
+    std::optional<protocol::Model_Users> me, other;
+    std::optional<FriendList> mine, theirs;
+  };
+  Task<store::Result<Pair>> LockPair(Request& request, std::string requesterId,
+                                     std::string friendId);
   // A message of a friend action, from `from` to `to`.
   Task<store::Status> Tell(Request& request, std::string to, protocol::messageType kind,
                            protocol::Model_Users from);
