@@ -69,6 +69,7 @@ GameServer::GameServer(ServerConfig config, WallClock clock)
 GameServer::~GameServer() {
   // Requests stop first, while the store, the locks and the outbox they use are all there.
   if (dispatcher_) dispatcher_->StopAll();
+  if (dailyOwner_ != 0) scheduler_.StopOwned(dailyOwner_);
   onlineCounter_.reset();
 }
 
@@ -118,7 +119,8 @@ bool GameServer::Start(std::string& error) {
   leaderboardHandlers_ = std::make_unique<LeaderboardHandlers>(*leaderboards_);
   friendHandlers_->Register(*dispatcher_);
   leaderboardHandlers_->Register(*dispatcher_);
-  scheduler_.Start(Daily(*leaderboards_, resetCounters_, *db_, &inbox_));
+  dailyOwner_ = scheduler_.NewOwner();
+  scheduler_.Start(Daily(*leaderboards_, resetCounters_, *db_, &inbox_), dailyOwner_);
   Bind();
   return true;
 }

@@ -127,6 +127,7 @@ class GameServer final : public Outbox {
   std::unique_ptr<LeaderboardStore> leaderboards_;
   std::unique_ptr<Friendships> friendships_;
   ResetCounters resetCounters_;
+  uint64_t dailyOwner_ = 0;
   std::unique_ptr<OnlineCounter> onlineCounter_;
   std::unique_ptr<ServerServices> services_;
   std::unique_ptr<SignInHandlers> signIn_;

@@ -177,30 +177,28 @@ void BM_StoreWalkToMedian(benchmark::State& state) {
 
 BENCHMARK(BM_Top100)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OwnRank)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AddScore)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime()
-    ->Iterations(200);
+BENCHMARK(BM_AddScore)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(200);
+// The MongoDB-wire test server runs every query but one by `_id` as a full scan of the board:
+// a few iterations tell enough there.
+BENCHMARK(BM_AddScore)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LoadBoards)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(1);
 BENCHMARK(BM_StoreTop100)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(5);
+    ->Iterations(3);
 BENCHMARK(BM_StoreWalkToMedian)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace hokm::server
