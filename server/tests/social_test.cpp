@@ -170,7 +170,8 @@ TEST_P(SocialTest, ADeclineWithBlockKeepsBothSidesBlockedAndRefusesNewRequests) 
   EXPECT_EQ(declined.messageType, messageType::FriendDeny);
   EXPECT_EQ(declined.extraString, "Bita");
   for (auto [owner, other] : {std::pair{&ali, &bita}, std::pair{&bita, &ali}}) {
-    const protocol::Friend* entry = EntryOf(FriendList(*owner), other->account.userId);
+    const Model_Friend list = FriendList(*owner);
+    const protocol::Friend* entry = EntryOf(list, other->account.userId);
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->pending && entry->blocked);
   }
