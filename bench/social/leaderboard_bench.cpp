@@ -102,7 +102,12 @@ void BM_Top100(benchmark::State& state) {
                                       protocol::transport::kClientReceiveCapacity);
     benchmark::DoNotOptimize(packet);
   }
+  auto top = f.boards->GetLeader(Board::kGlobal, 100);
   state.counters["entries"] = static_cast<double>(f.boards->size(Board::kGlobal));
+  state.counters["envelopeBytes"] = static_cast<double>(
+      protocol::ToJson(protocol::ListReply(protocol::OPCODES::Get_Leader_callback, top,
+                                           protocol::transport::kClientReceiveCapacity))
+          .size());
 }
 
 // Reply 54 for a random account, anywhere on the board.

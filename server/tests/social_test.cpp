@@ -74,6 +74,14 @@ class SocialTest : public ServerTest {
     return nullptr;
   }
 
+  // The owner's entry for the other account, as the owner's list reply shows it.
+  protocol::Friend Entry(Player& owner, const std::string& otherId) {
+    const Model_Friend list = FriendList(owner);
+    const protocol::Friend* entry = EntryOf(list, otherId);
+    EXPECT_TRUE(entry) << "no entry for " << otherId;
+    return entry ? *entry : protocol::Friend{};
+  }
+
   Model_Message AwaitMessage(Player& player) {
     auto got = Await(*player.client, OPCODES::Message);
     EXPECT_TRUE(got) << "no message for " << player.account.displayName;
@@ -150,14 +158,14 @@ TEST_P(SocialTest, TheAskedPlayerAcceptsAndTheRequesterIsTold) {
   // The requester cannot accept for the other side, nor may a box name its reader.
   EXPECT_FALSE(Ask(ali, OPCODES::Friend_Acsept, bita.account.userId).Sucsess);
   EXPECT_FALSE(Ask(bita, OPCODES::Friend_Acsept, bita.account.userId).Sucsess);
-  EXPECT_TRUE(EntryOf(FriendList(ali), bita.account.userId)->pending);
+  EXPECT_TRUE(Entry(ali, bita.account.userId).pending);
 
   EXPECT_TRUE(Ask(bita, OPCODES::Friend_Acsept, requester).Sucsess);
   const Model_Message accepted = AwaitMessage(ali);
   EXPECT_EQ(accepted.messageType, messageType::FriendAcsept);
   EXPECT_EQ(accepted.extraString, "Bita");
-  EXPECT_FALSE(EntryOf(FriendList(ali), bita.account.userId)->pending);
-  EXPECT_FALSE(EntryOf(FriendList(bita), ali.account.userId)->pending);
+  EXPECT_FALSE(Entry(ali, bita.account.userId).pending);
+  EXPECT_FALSE(Entry(bita, ali.account.userId).pending);
 }
 
 TEST_P(SocialTest, ADeclineWithBlockKeepsBothSidesBlockedAndRefusesNewRequests) {
@@ -179,7 +187,7 @@ TEST_P(SocialTest, ADeclineWithBlockKeepsBothSidesBlockedAndRefusesNewRequests) 
   EXPECT_EQ(Ask(bita, OPCODES::Friend_Request, ali.account.userId).errorCode, 1);
   // Only Bita can lift her block.
   EXPECT_FALSE(Ask(ali, OPCODES::Friend_Decline, bita.account.userId, 0).Sucsess);
-  EXPECT_TRUE(EntryOf(FriendList(bita), ali.account.userId)->blocked);
+  EXPECT_TRUE(Entry(bita, ali.account.userId).blocked);
   ExpectNone(bita, OPCODES::Message);
 }
 
