@@ -88,11 +88,14 @@ TEST_P(OverlapTest, ChangesToOneAccountFromManyConnectionsAreAllKept) {
   EXPECT_GE(server_->locks().waits(), 1u);
 
   EXPECT_EQ(StoredAccount(me.userId).coincount, 10 + 5 + kNewcomers * kPrize);
-  auto messages = server_->db().FindAll("Messages", store::Filter::Eq("userId", me.userId));
-  ASSERT_TRUE(messages.ok());
+  // The owner is connected: the prize messages reach him at once, each with its own id.
   std::set<std::string> ids;
-  for (const store::Document& message : messages.value) ids.insert(message.GetString("id"));
-  EXPECT_EQ(ids.size(), static_cast<size_t>(kNewcomers));
+  ASSERT_TRUE(PumpUntil([&] {
+    while (auto told = owner.Take(OPCODES::Message))
+      ids.insert(Decode<protocol::Model_Message>(*told).id);
+    return ids.size() == static_cast<size_t>(kNewcomers);
+  }));
+  EXPECT_EQ(server_->db().Count("Messages", store::Filter::All()).value, 0);
   EXPECT_EQ(server_->locks().size(), 0u);
 }
 
