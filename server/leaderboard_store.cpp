@@ -106,12 +106,25 @@ Task<store::Status> LeaderboardStore::AddScore(Request& request, Board board, Le
   stored.scriptData = entry.scriptData;
   store::Document document = ToDocument(stored);
   document.Set(std::string(kFirstMadeField), firstMade);
+  bool replacedOne = false;
   if (found.value) {
-    auto replaced = co_await request.db().ReplaceFirst(collection, mine, std::move(document));
+    auto replaced = co_await request.db().ReplaceFirst(collection, mine, document);
     if (!replaced.ok()) co_return store::Status{replaced.error};
-  } else if (auto inserted = co_await request.db().Insert(collection, std::move(document));
-             !inserted.ok()) {
-    co_return inserted;
+    replacedOne = replaced.value;
+    // The board was cleared between the read and the write (the daily routine, on a store whose
+    // calls wait): the addition starts a new entry of its own.
+    if (!replacedOne) {
+      stored.score = entry.score;
+      firstMade = clock_();
+      document = ToDocument(stored);
+      document.Set(std::string(kFirstMadeField), firstMade);
+    }
+  }
+  if (!replacedOne) {
+    if (auto inserted = co_await request.db().Insert(collection, std::move(document));
+        !inserted.ok()) {
+      co_return inserted;
+    }
   }
   request.OnKept([this, board, stored, firstMade] { ranking(board).Put(stored, firstMade); });
   co_return store::Status{};
