@@ -103,13 +103,14 @@ Task<FriendReply> Friendships::FriendRequest(Request& request, std::string reque
   if (MakeFriendRequest(*p.mine, theirList, *p.me, *p.other) != RequestOutcome::kMade) {
     co_return Refused(static_cast<int32_t>(protocol::FriendRequestError::AlreadyInList));
   }
-  if (auto saved = co_await SaveList(request.db(), *p.mine); !saved.ok())
-    co_return Failed(saved.error);
+  auto saved = co_await SaveList(request.db(), *p.mine);
+  if (!saved.ok()) co_return Failed(saved.error);
   if (theirList && theirList->friends.size() != theirSize) {
-    if (auto saved = co_await SaveList(request.db(), *theirList); !saved.ok())
-      co_return Failed(saved.error);
+    auto savedTheirs = co_await SaveList(request.db(), *theirList);
+    if (!savedTheirs.ok()) co_return Failed(savedTheirs.error);
   }
-  if (auto told = co_await Tell(request, friendId, messageType::FriendRequest, *p.me); !told.ok()) {
+  auto told = co_await Tell(request, friendId, messageType::FriendRequest, *p.me);
+  if (!told.ok()) {
     co_return Failed(told.error);
   }
   co_return Succeeded();
@@ -151,15 +152,15 @@ Task<FriendReply> Friendships::AnswerRequest(Request& request, std::string reque
     case AnswerOutcome::kDone:
       break;
   }
-  if (auto saved = co_await SaveList(request.db(), *p.mine); !saved.ok())
-    co_return Failed(saved.error);
+  auto saved = co_await SaveList(request.db(), *p.mine);
+  if (!saved.ok()) co_return Failed(saved.error);
   if (theirList) {
-    if (auto saved = co_await SaveList(request.db(), *theirList); !saved.ok())
-      co_return Failed(saved.error);
+    auto savedTheirs = co_await SaveList(request.db(), *theirList);
+    if (!savedTheirs.ok()) co_return Failed(savedTheirs.error);
   }
   if (p.me) {
-    if (auto told = co_await Tell(request, friendId, kind, *p.me); !told.ok())
-      co_return Failed(told.error);
+    auto told = co_await Tell(request, friendId, kind, *p.me);
+    if (!told.ok()) co_return Failed(told.error);
   }
   co_return Succeeded();
 }
@@ -193,8 +194,8 @@ Task<FriendReply> Friendships::DeclineFriendGame(Request& request, std::string r
     auto me = co_await accounts.FindUserWithID(requesterId);
     if (!me.ok()) co_return Failed(me.error);
     if (me.value) {
-      if (auto told = co_await Tell(request, inviterId, messageType::FriendDenyGame, *me.value);
-          !told.ok()) {
+      auto told = co_await Tell(request, inviterId, messageType::FriendDenyGame, *me.value);
+      if (!told.ok()) {
         co_return Failed(told.error);
       }
     }

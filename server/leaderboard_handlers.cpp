@@ -28,7 +28,8 @@ Routine LeaderboardHandlers::RequestAddLeaderScore(Request& request) {
   if (!account.ok() || !account.value) co_return;
   entry->displayName = account.value->displayName;
   entry->scriptData = protocol::ToJson(protocol::Extradata_Leader{account.value->avatar});
-  if (!(co_await boards_.AddLeaderScore(request, *entry)).ok()) co_return;
+  auto added = co_await boards_.AddLeaderScore(request, *entry);
+  if (!added.ok()) co_return;
   request.Reply(OPCODES::Add_Leader_Score_callback);
 }
 

@@ -14,7 +14,8 @@ Routine DailyStep(LeaderboardStore& boards, ResetCounters& counters, store::Docu
     *counter = 0;
     // A session per board: a failed clearing of one must not undo the other's.
     store::StoreSession session(db, inbox);
-    if (auto cleared = co_await boards.Reset(session, board); !cleared.ok()) {
+    auto cleared = co_await boards.Reset(session, board);
+    if (!cleared.ok()) {
       Log("Leaderboard Reset Failed: " + std::string(BoardCollection(board)) + ": " +
           cleared.error);
     }

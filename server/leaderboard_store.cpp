@@ -80,7 +80,8 @@ std::vector<std::string> LeaderboardStore::LockKeys(const Leader_Data& entry) co
 
 Task<store::Status> LeaderboardStore::AddLeaderScore(Request& request, Leader_Data entry) {
   for (Board board : BoardsForAdding(entry.type)) {
-    if (auto added = co_await AddScore(request, board, entry); !added.ok()) co_return added;
+    auto added = co_await AddScore(request, board, entry);
+    if (!added.ok()) co_return added;
   }
   co_return store::Status{};
 }
@@ -121,8 +122,8 @@ Task<store::Status> LeaderboardStore::AddScore(Request& request, Board board, Le
     }
   }
   if (!replacedOne) {
-    if (auto inserted = co_await request.db().Insert(collection, std::move(document));
-        !inserted.ok()) {
+    auto inserted = co_await request.db().Insert(collection, std::move(document));
+    if (!inserted.ok()) {
       co_return inserted;
     }
   }

@@ -1,6 +1,7 @@
 #include "server/message_store.h"
 
 #include <limits>
+#include <optional>
 
 #include "platform/crypto/random_id.h"
 #include "platform/runtime/log.h"
@@ -49,14 +50,20 @@ Task<store::Status> MessageStore::AddMessage(Request& request, Model_Message mes
   auto id = co_await FreshId(request.db(), message.userId);
   if (!id.ok()) co_return store::Status{id.error};
   message.id = std::move(id.value);
-  auto addressee = co_await AccountStore(request.db()).FindUserWithID(message.userId);
-  if (!addressee.ok()) co_return store::Status{addressee.error};
-  // An account still marked with a connection that has gone keeps the message instead of
-  // losing it.
-  if (addressee.value && addressee.value->internalId != -1 &&
-      request.context().connections.Contains(addressee.value->internalId)) {
-    co_return co_await Sendmessage(request, std::move(message), addressee.value->internalId);
+  ConnectionRegistry& connections = request.context().connections;
+  // The sign-in hint names the addressee's connection without a round trip; without one the
+  // store is asked. An account still marked with a connection that has gone keeps the message
+  // instead of losing it.
+  std::optional<int> live = connections.ConnectionOf(message.userId);
+  if (!live) {
+    auto addressee = co_await AccountStore(request.db()).FindUserWithID(message.userId);
+    if (!addressee.ok()) co_return store::Status{addressee.error};
+    if (addressee.value && addressee.value->internalId != -1 &&
+        connections.Contains(addressee.value->internalId)) {
+      live = addressee.value->internalId;
+    }
   }
+  if (live) co_return co_await Sendmessage(request, std::move(message), *live);
   store::Document kept = ToDocument(message);
   co_return co_await request.db().Insert(collections::kMessages, std::move(kept));
 }
@@ -139,7 +146,10 @@ Task<store::Status> MessageStore::RetriveAllUserMessage(Request& request) {
   auto account = co_await AccountStore(request.db()).FindUserByInternalid(request.connection());
   if (!account.ok()) co_return store::Status{account.error};
   if (!account.value) co_return store::Status{};
-  const std::string userId = account.value->userId;
+  co_return co_await RetriveAllUserMessage(request, account.value->userId);
+}
+
+Task<store::Status> MessageStore::RetriveAllUserMessage(Request& request, std::string userId) {
   auto messages = co_await getMessagesByUser(request.db(), userId);
   if (!messages.ok()) co_return store::Status{messages.error};
   // Only what was just sent is deleted, so a message kept meanwhile waits for the next sign-in;

@@ -49,6 +49,8 @@ class MessageStore {
   // Sends the kept messages of the request's account in database order and deletes those that
   // were the account's own, except administrator messages; run right after each sign-in reply.
   Task<store::Status> RetriveAllUserMessage(Request& request);
+  // The same for the account `userId` that the request has just signed in.
+  Task<store::Status> RetriveAllUserMessage(Request& request, std::string userId);
   // Deletes the kept messages of the request's account except administrator messages.
   Task<store::Status> RemoveAllUserMessage(Request& request);
 

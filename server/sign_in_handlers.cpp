@@ -45,7 +45,8 @@ Task<bool> SignInHandlers::CreateUser_2(Request& request, Model_Users& account,
 // The connection's sign-in hint follows once everything is stored.
 Task<bool> SignInHandlers::SignedIn(Request& request, OPCODES code, protocol::User_Data reply) {
   request.Reply(code, reply);
-  const store::Status delivered = co_await s_.messages->RetriveAllUserMessage(request);
+  const store::Status delivered =
+      co_await s_.messages->RetriveAllUserMessage(request, reply.userId);
   if (delivered.ok()) s_.connections.SetAccount(request.connection(), reply.userId);
   co_return delivered.ok();
 }

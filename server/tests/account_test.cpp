@@ -409,9 +409,11 @@ TEST_P(AccountTest, RequestsMakeTheFewStoreCallsTheyNeed) {
   TestClient& client = Connect();
   auto calls = [&](OPCODES code) { return server_->dispatcher().Stats(code).lastStoreCalls; };
   const User_Data me = DeviceLogin(client, "counted");
-  EXPECT_EQ(calls(OPCODES::Device_Login), 5);  // device, id, others on the connection, 2 inserts
+  // device, id, others on the connection, 2 inserts, the kept messages to hand out
+  EXPECT_EQ(calls(OPCODES::Device_Login), 6);
   DeviceLogin(client, "counted");
-  EXPECT_EQ(calls(OPCODES::Device_Login), 5);  // device, others, sign-in, messages, settings
+  // device, others, sign-in, message count, settings, the kept messages to hand out
+  EXPECT_EQ(calls(OPCODES::Device_Login), 6);
   EXPECT_EQ(AddCoin(client, 3).errorCode, 13);
   EXPECT_EQ(calls(OPCODES::Add_Coin), 2);  // the account under its lock, its new balance
   ASSERT_TRUE(ChangeName(client, me, "counted-name"));

@@ -145,6 +145,9 @@ TEST_P(LeaderboardTest, AHundredAskedOfThreeGivesThreeRanked) {
   ASSERT_TRUE(mine);
   EXPECT_EQ(mine->rank, 2);
   EXPECT_EQ(mine->score, 25);
+  // Both reads are answered from the rankings, without the store.
+  EXPECT_EQ(server_->dispatcher().Stats(OPCODES::Get_Leader).lastStoreCalls, 0);
+  EXPECT_EQ(server_->dispatcher().Stats(OPCODES::Get_Leader_Rank).lastStoreCalls, 0);
 }
 
 TEST_P(LeaderboardTest, AfterClearingTheWeeklyRankIsNoRecordAndTheGlobalAnEmptyEntry) {

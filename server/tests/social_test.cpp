@@ -114,6 +114,9 @@ TEST_P(SocialTest, ARequestIsPendingOnBothSidesAndReachesTheOtherLiveOrAtSignIn)
   const CallbackReturn made = Ask(ali, OPCODES::Friend_Request, bita.account.userId);
   EXPECT_TRUE(made.Sucsess);
   EXPECT_EQ(made.errorCode, 0);
+  // Both accounts and both lists, both lists written, a free message id; Bita's connection is
+  // known without asking the store.
+  EXPECT_EQ(server_->dispatcher().Stats(OPCODES::Friend_Request).lastStoreCalls, 7);
   const Model_Message told = AwaitMessage(bita);
   EXPECT_EQ(told.messageType, messageType::FriendRequest);
   EXPECT_EQ(told.extraString, "Ali Rezaei");  // the stored name, not the request's
