@@ -11,6 +11,7 @@ std::map<std::string, std::vector<std::string>> StoreOptions::StandardIndexes() 
   return {
       {"UserAccounts",
        {"userId", "deviceId", "internalId", "displayName", "refferalCode", "userName"}},
+      {"Friends", {"userId"}},
       {"Messages", {"userId", "id"}},
       {"GlobalLeaderboard", board},
       {"WeeklyLeaderboard", board},

@@ -44,9 +44,7 @@ struct StoreOptions {
   std::map<std::string, std::vector<std::string>> indexes = StandardIndexes();
 
   // The look-ups the game server makes: accounts by id, device, connection, names and referral
-  // code; messages by account and id; leaderboards by account and by score. No request reads a
-  // friend list yet, so it has no index to keep up on every new account; the first look-up to
-  // come adds one, and the store builds it from the documents.
+  // code; friend lists, messages by account and id; leaderboards by account and by score.
   static std::map<std::string, std::vector<std::string>> StandardIndexes();
 };
 

@@ -300,7 +300,8 @@ TEST(SqliteStoreOpenTest, ASecondStoreOnTheSameFileIsRefused) {
   EXPECT_TRUE(first->Insert("Stats", {{"onlineUsers", std::int32_t{1}}}).ok());
 }
 
-// The server's hot look-ups must not scan a table: sign-in finds by device, the leaderboards
+// The server's hot look-ups must not scan a table: sign-in finds by device, friend requests read
+// lists by account, the leaderboards
 // read the top by score.
 TEST(SqliteStorePlanTest, LookupsAndLeaderboardSortsUseAnIndex) {
   hokm::testing::TempDir dir;
@@ -318,6 +319,7 @@ TEST(SqliteStorePlanTest, LookupsAndLeaderboardSortsUseAnIndex) {
       {"UserAccounts", Filter::Eq("deviceId", "d"), {}, "UserAccounts__deviceId"},
       {"UserAccounts", Filter::Eq("internalId", std::int32_t{3}), {}, "UserAccounts__internalId"},
       {"UserAccounts", Filter::Eq("refferalCode", "abc"), {}, "UserAccounts__refferalCode"},
+      {"Friends", Filter::Eq("userId", "u"), {}, "Friends__userId"},
       {"GlobalLeaderboard", Filter::All(), {{"score", true}}, "GlobalLeaderboard__score"},
       {"Messages",
        Filter::And({Filter::Eq("userId", "u"), Filter::Ne("messageType", std::int32_t{4})}),
