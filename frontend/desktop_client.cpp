@@ -6,6 +6,7 @@
 
 #include "frontend/common_texts.h"
 #include "frontend/demo_scene.h"
+#include "frontend/game/game_scene.h"
 #include "frontend/lang_switcher.h"
 #include "frontend/sound_manager.h"
 #include "frontend/sound_synth.h"
@@ -30,6 +31,7 @@ void StartClientServices() {
   SoundManager& sound = SoundManager::Create(ui::Audio::Open());
   sound.LoadClips(sounds);
   RegisterDemoScene();
+  RegisterGameScenes();
 }
 
 void StopClientServices() {
@@ -60,6 +62,7 @@ int RunDesktopClient(const DesktopOptions& options) {
   windowOptions.software = options.software;
   windowOptions.width = options.width;
   windowOptions.height = options.height;
+  windowOptions.fullscreen = options.fullscreen;
   std::string error;
   auto window = ui::Window::Open(windowOptions, &error);
   if (!window) {
@@ -67,7 +70,9 @@ int RunDesktopClient(const DesktopOptions& options) {
     return 1;
   }
   StartClientServices();
-  if (!options.lang.empty()) SetFarsi(options.lang == "fa");
+  // The language given on the command line is for a first start: a stored choice stays.
+  if (!options.lang.empty() && !ProtectedPrefs::Instance().HasKey("farsi"))
+    SetFarsi(options.lang == "fa");
   SteadyClock clock;
   ui::UiApp app(*window, Scheduler::Instance(), clock);
   ui::SceneManager::Instance().LoadNow(options.scene);

@@ -1,9 +1,14 @@
-// The game client. Until the screens arrive it shows a deal of the card model and the UI demo:
+// The game client:
+//   hokm [--width W --height H] [--fullscreen] [--lang fa|en] [--software]
+//                            open the window on the home scene and play
+//   hokm --shot FILE.png [--scene home|game] [--seconds T] [--seed S] [--width W --height H]
+//        [--lang fa|en]      render headless to time T of a seeded match (the computer plays
+//                            seat 0), write the picture and exit
 //   hokm --deal [--seed N]   shuffle, split and print the four sorted hands
 //   hokm --demo-ui           open the window on the demo scene
 //        [--software] [--frames N] [--width W --height H] [--lang fa|en]
 //        [--screenshot FILE.png]
-//   hokm                     the demo scene when a display is there, else the deal
+// Without arguments and without a display it prints a deal.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,13 +57,16 @@ bool ReadCount(const char* text, int* count) {
 
 int main(int argc, char** argv) {
   uint64_t seed = std::random_device{}();
-  bool deal = false, demo = argc == 1 && HasDisplay();
+  bool deal = false, demo = false, seeded = false;
+  bool play = argc == 1 ? HasDisplay() : true;
   hokm::DesktopOptions window;
+  hokm::ShotOptions shot;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
       char* end = nullptr;
       seed = std::strtoull(argv[++i], &end, 10);
-      if (!end || *end) {
+      seeded = true;
+      if (!end || *end || argv[i][0] == '-') {
         std::fprintf(stderr, "hokm: --seed takes a whole number\n");
         return 2;
       }
@@ -66,6 +74,24 @@ int main(int argc, char** argv) {
       deal = true;
     } else if (!std::strcmp(argv[i], "--demo-ui")) {
       demo = true;
+      window.scene = "Demo";
+    } else if (!std::strcmp(argv[i], "--fullscreen")) {
+      window.fullscreen = true;
+    } else if (!std::strcmp(argv[i], "--shot") && i + 1 < argc) {
+      shot.file = argv[++i];
+    } else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) {
+      shot.scene = argv[++i];
+      if (shot.scene != "home" && shot.scene != "game") {
+        std::fprintf(stderr, "hokm: --scene takes home or game\n");
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) {
+      char* end = nullptr;
+      shot.seconds = std::strtod(argv[++i], &end);
+      if (!end || *end || !(shot.seconds >= 0 && shot.seconds <= 36000)) {
+        std::fprintf(stderr, "hokm: --seconds takes a time from 0 to 36000\n");
+        return 2;
+      }
     } else if (!std::strcmp(argv[i], "--software")) {
       window.software = true;
     } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
@@ -90,7 +116,10 @@ int main(int argc, char** argv) {
       window.screenshot = argv[++i];
     } else if (!std::strcmp(argv[i], "--help")) {
       std::printf(
-          "usage: hokm [--deal] [--seed N]\n"
+          "usage: hokm [--width W --height H] [--fullscreen] [--lang fa|en] [--software]\n"
+          "       hokm --shot FILE.png [--scene home|game] [--seconds T] [--seed S]\n"
+          "                            [--width W --height H] [--lang fa|en]\n"
+          "       hokm --deal [--seed N]\n"
           "       hokm --demo-ui [--software] [--frames N] [--width W --height H]\n"
           "                      [--lang fa|en] [--screenshot FILE.png]\n");
       return 0;
@@ -99,7 +128,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (demo && !deal) {
+  if (!shot.file.empty()) {
+    shot.seed = seeded ? seed : 1;
+    shot.width = window.width;
+    shot.height = window.height;
+    shot.lang = window.lang;
+    return hokm::RenderShot(shot);
+  }
+  if ((demo || play) && !deal) {
     const int status = hokm::RunDesktopClient(window);
     // Started without arguments, a display that cannot be opened falls back to the deal.
     if (status == 0 || argc > 1) return status;

@@ -1,5 +1,7 @@
 #include "engine/table/match_settings.h"
 
+#include <vector>
+
 namespace hokm {
 
 AIDiff SeatDifficulty(int gameDifficulty, int seat) {
@@ -18,12 +20,27 @@ GsettingCntrl::~GsettingCntrl() {
   if (langListener_ && hooks_.removeLangListener) hooks_.removeLangListener(*langListener_);
 }
 
+namespace {
+// The levels the screen steps through, in order; the index is the difficulty it sets. A level
+// added here is offered by the screen as it stands.
+struct LevelLabel {
+  std::string fa, en;
+};
+const std::vector<LevelLabel>& Levels() {
+  static const std::vector<LevelLabel> kLevels = {
+      {"آسان", "Easy"}, {"معمولی", "Normal"}, {"سخت", "Hard"}};
+  return kLevels;
+}
+}  // namespace
+
+int GsettingCntrl::SakhtiCount() {
+  return static_cast<int>(Levels().size());
+}
+
 const std::string& GsettingCntrl::SakhtiLabel(int index, bool farsi) {
-  static const std::string kFa[] = {"آسان", "معمولی", "سخت"};
-  static const std::string kEn[] = {"Easy", "Normal", "Hard"};
   static const std::string kNone;
-  if (index < 0 || index > 2) return kNone;
-  return farsi ? kFa[index] : kEn[index];
+  if (index < 0 || index >= SakhtiCount()) return kNone;
+  return farsi ? Levels()[index].fa : Levels()[index].en;
 }
 
 const std::string& GsettingCntrl::DastLabel(int index) {
@@ -61,7 +78,7 @@ void GsettingCntrl::Show(bool naras) {
 }
 
 void GsettingCntrl::ShowSakhti() {
-  if (currsakhtiindx < 0 || currsakhtiindx > 2) return;
+  if (currsakhtiindx < 0 || currsakhtiindx >= SakhtiCount()) return;
   txtsakhti = SakhtiLabel(currsakhtiindx, isfarsi);
   choice_.gameDifficulty = currsakhtiindx;
 }
@@ -79,7 +96,7 @@ void GsettingCntrl::NextSakhti() {
   ShowSakhti();
   // Only above the first level is there a level to step down to (a wrap lands on the first).
   if (currsakhtiindx > 0) btnsakhtiprev = true;
-  if (currsakhtiindx > 1) btnsakhtinext = false;
+  if (currsakhtiindx >= SakhtiCount() - 1) btnsakhtinext = false;
 }
 
 void GsettingCntrl::PrevSakhti() {
@@ -93,7 +110,7 @@ void GsettingCntrl::PrevSakhti() {
 }
 
 void GsettingCntrl::Sakhti() {
-  if (currsakhtiindx > 1) {
+  if (currsakhtiindx >= SakhtiCount() - 1) {
     currsakhtiindx = -1;
     btnsakhtiprev = false;
   }

@@ -65,6 +65,8 @@ class GsettingCntrl {
   void Dast();
   void StartGame();
 
+  // The difficulty levels offered, and each one's label.
+  static int SakhtiCount();
   static const std::string& SakhtiLabel(int index, bool farsi);
   static const std::string& DastLabel(int index);
   static int DastForIndex(int index);

@@ -17,6 +17,7 @@ struct WindowOptions {
   // SDL's name of the renderer to use ("opengles2", "opengl"); empty: SDL's first choice.
   std::string renderDriver;
   bool vsync = false;
+  bool fullscreen = false;  // the whole screen at the desktop's resolution
   // Parts of the screen under a notch or system bars, in window pixels. A desktop window has
   // none; a phone build reports its own, and tests set them to see a screen keep clear.
   Insets safeArea;

@@ -1,0 +1,41 @@
+#include "frontend/game/table_fit.h"
+
+#include <algorithm>
+
+namespace hokm {
+
+TableSpots FitTable(float halfHeight, float headerUnits, float bottomUnits) {
+  TableSpots s;
+  TableLayout& l = s.layout;
+  l = TableLayout::Default();
+  const float top = halfHeight - headerUnits * kWorldPerCanvas;
+  const float bottom = -halfHeight + bottomUnits * kWorldPerCanvas;
+  const float halfW = kTableWidth / 2;
+  const float bottomY = bottom + 1.85f;  // seat 0's hand, its lower edge just on screen
+  const float topY = top - 1.35f;        // the top hand, under the header
+  const float sideY = std::min(0.0f, (topY + bottomY) / 2 + 0.6f);
+  l.firstPlayerHandPositionForHokm = {Pose{0, bottomY, 0, 0}, Pose{halfW - 0.3f, sideY, 0, 90},
+                                      Pose{0, topY, 0, 180}, Pose{-halfW + 0.3f, sideY, 0, 270}};
+  // The middle of the table lies between the two long hands.
+  const float midY = std::clamp((topY + bottomY) / 2, -0.6f, 0.6f);
+  l.firstPlayerPlacePositionForHokm = {Pose{0, midY - 2.2f, 0, 0}, Pose{2.2f, midY, 0, 0},
+                                       Pose{0, midY + 2.2f, 0, 0}, Pose{-2.2f, midY, 0, 0}};
+  for (int i = 0; i < 7; ++i) {
+    l.team1ResultPositions[i] = Pose{halfW - 0.55f - 0.3f * i, bottomY + 2.0f, -0.01f * i, 90};
+    l.team2ResultPositions[i] = Pose{-halfW + 0.55f + 0.3f * i, topY - 0.4f, -0.01f * i, 90};
+  }
+  l.randomPos = Pose{0, midY - 1.1f, 0, 0};
+  l.PlaceHandAnchor(0);
+
+  const float sideProfileY = std::min(sideY + 2.9f, topY - 2.5f);
+  s.profiles = {Pose{-halfW + 1.05f, bottomY + 2.35f, 0, 0},
+                Pose{halfW - 0.95f, sideProfileY, 0, 0}, Pose{halfW - 1.05f, topY + 0.1f, 0, 0},
+                Pose{-halfW + 0.95f, sideProfileY, 0, 0}};
+  s.hokmPlace = Pose{-halfW + 0.85f, topY + 0.7f, 0, 0};
+  s.dropArea = Pose{0, midY, 0, 0};
+  s.dropWidth = 6.4f;
+  s.dropHeight = std::max(4.0f, (topY - bottomY) - 3.2f);
+  return s;
+}
+
+}  // namespace hokm
