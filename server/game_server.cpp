@@ -31,8 +31,10 @@ int WaitMilliseconds(double seconds) {
   return static_cast<int>(std::ceil(seconds * 1000.0));
 }
 
-bool IsKeepAlive(std::string_view text) {
+// Keep-alives and in-game messages need no commit: they are served as they come.
+bool NeedsNoFrame(std::string_view text) {
   auto envelope = protocol::ReadEnvelope(text);
+  if (std::holds_alternative<protocol::PacketRT>(envelope)) return true;
   auto* packet = std::get_if<protocol::Packet>(&envelope);
   return packet != nullptr && packet->OpCode == OPCODES::Keep_Connection_Alive;
 }
@@ -121,6 +123,9 @@ bool GameServer::Start(std::string& error) {
   leaderboardHandlers_->Register(*dispatcher_);
   dailyOwner_ = scheduler_.NewOwner();
   scheduler_.Start(Daily(*leaderboards_, resetCounters_, *db_, &inbox_), dailyOwner_);
+  match_ = std::make_unique<MatchHandlers>(scheduler_, *this, messages_);
+  match_->Register(*dispatcher_);
+  AddDisconnectHook([this](int connection) { match_->RemoveAllConnectionThisUser(connection); });
   Bind();
   return true;
 }
@@ -208,8 +213,9 @@ void GameServer::RunOnce(double maxWaitSeconds) {
 // Requests that come in before the frame is due join it instead of starting frames of their own:
 // a frame costs a commit however few requests it has, so at a steady few thousand a second
 // frames of one or two requests would spend most of the loop's time on commits. What needs no
-// commit (a keep-alive) is answered as it comes. Every service of the transport walks all of its
-// connections, so between frames the transport is served at most every kPassSpacing seconds.
+// commit (a keep-alive, an in-game message to relay) is served as it comes. Every service of the
+// transport walks all of its connections, so between frames the transport is served at most every
+// kPassSpacing seconds.
 void GameServer::ServeBetweenFrames() {
   const double sincePass = steadyClock_.Now() - lastPass_;
   if (sincePass < kPassSpacing) {
@@ -232,11 +238,11 @@ bool GameServer::FrameDue() {
   return inbox_.Pending() || loop_.SecondsUntilNextFrame() <= 0;
 }
 
-// Keep-alives of a connection with nothing held (its earlier events, a connect included, keep
-// their order).
+// Keep-alives and in-game messages of a connection with nothing held (its earlier events, a
+// connect included, keep their order).
 bool GameServer::AnswersBetweenFrames(const net::NetEvent& event) const {
-  if (event.kind != net::NetEventKind::kData || event.channel != net::Channel::kUnreliable ||
-      !connections_.Contains(event.connection) || !IsKeepAlive(event.data)) {
+  if (event.kind != net::NetEventKind::kData || !connections_.Contains(event.connection) ||
+      !NeedsNoFrame(event.data)) {
     return false;
   }
   return std::none_of(held_.begin(), held_.end(), [&](const net::NetEvent& held) {

@@ -24,6 +24,7 @@
 #include "server/leaderboard_handlers.h"
 #include "server/leaderboard_reset.h"
 #include "server/leaderboard_store.h"
+#include "server/match_handlers.h"
 #include "server/message_store.h"
 #include "server/online_counter.h"
 #include "server/outbox.h"
@@ -78,6 +79,7 @@ class GameServer final : public Outbox {
   MessageStore& messages() { return messages_; }
   LeaderboardStore& leaderboards() { return *leaderboards_; }
   const ResetCounters& resetCounters() const { return resetCounters_; }
+  MatchHandlers& match() { return *match_; }
   ConnectionRegistry& connections() { return connections_; }
   store::DocumentStore& db() { return *db_; }
 
@@ -135,6 +137,7 @@ class GameServer final : public Outbox {
   std::unique_ptr<CoinHandlers> coins_;
   std::unique_ptr<FriendHandlers> friendHandlers_;
   std::unique_ptr<LeaderboardHandlers> leaderboardHandlers_;
+  std::unique_ptr<MatchHandlers> match_;
   std::vector<std::function<void(int)>> disconnectHooks_;
   StoreLayer storeLayer_;
   bool downServer_ = false;

@@ -46,6 +46,8 @@ class TestClient {
       protocol::Envelope envelope = protocol::ReadEnvelope(event.data);
       if (auto* packet = std::get_if<protocol::Packet>(&envelope)) {
         inbox_.push_back({std::move(*packet), event.channel == net::Channel::kReliable});
+      } else if (auto* relayed = std::get_if<protocol::PacketRT>(&envelope)) {
+        relayed_.push_back({std::move(*relayed), event.channel == net::Channel::kReliable});
       }
     }
   }
@@ -59,6 +61,7 @@ class TestClient {
   void Send(protocol::OPCODES code, const T& record) {
     SendText(code, protocol::ToJson(record));
   }
+  void SendRT(const protocol::PacketRT& packet) { SendRaw(protocol::ToJson(packet)); }
   void SendRaw(std::string text) {
     transport_.Send(net::Channel::kReliable, text);
     transport_.Flush();
@@ -76,10 +79,17 @@ class TestClient {
     return std::nullopt;
   }
   const std::deque<Received>& inbox() const { return inbox_; }
+  // In-game messages received, in order, with the channel each came on.
+  struct ReceivedRT {
+    protocol::PacketRT packet;
+    bool reliable = true;
+  };
+  std::deque<ReceivedRT>& relayed() { return relayed_; }
 
  private:
   net::ClientTransport transport_;
   std::deque<Received> inbox_;
+  std::deque<ReceivedRT> relayed_;
 };
 
 }  // namespace hokm::server::testing
