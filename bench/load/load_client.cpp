@@ -26,7 +26,7 @@ std::string DisplayName(const std::string& runTag, int index) {
 
 LoadClient::LoadClient(int index, Scenario scenario, std::string runTag, Clock::duration interval,
                        Clock::duration phase)
-    : index_(index),
+    : SimClient(index),
       scenario_(scenario),
       runTag_(std::move(runTag)),
       interval_(interval),
@@ -80,13 +80,7 @@ void LoadClient::SendNext(Clock::time_point now) {
   Request request = Next();
   protocol::Packet packet{request.code, static_cast<int32_t>(peer_->outgoingPeerID),
                           std::move(request.data)};
-  const std::string text = protocol::ToJson(packet);
-  ENetPacket* message = enet_packet_create(text.data(), text.size(),
-                                           request.reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-  if (enet_peer_send(peer_, request.reliable ? 0 : 1, message) != 0) {
-    enet_packet_destroy(message);
-    return;
-  }
+  if (!SendText(protocol::ToJson(packet), request.reliable)) return;
   waitingFor_ = request.code;
   waiting_ = true;
   sentAt_ = now;

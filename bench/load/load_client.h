@@ -9,32 +9,23 @@
 #include <string>
 
 #include "bench/load/latency_stats.h"
+#include "bench/load/sim_client.h"
 #include "protocol/envelope.h"
 
 namespace hokm::load {
 
-enum class Scenario { kSignIn, kAccounts, kKeepAlive };
+enum class Scenario { kSignIn, kAccounts, kKeepAlive, kMatch };
 
-using Clock = std::chrono::steady_clock;
-
-class LoadClient {
+class LoadClient final : public SimClient {
  public:
   // A paced client (interval > 0) sends at start + phase, then every interval after that.
   LoadClient(int index, Scenario scenario, std::string runTag, Clock::duration interval,
              Clock::duration phase);
 
-  void Attach(ENetPeer* peer) { peer_ = peer; }
-  int index() const { return index_; }
-  ENetPeer* peer() const { return peer_; }
-  bool connected() const { return connected_; }
-  void OnConnect() { connected_ = true; }
-  void OnDisconnect() { connected_ = false; }
-  void OnReceive(std::string_view text, Clock::time_point now, bool measuring, Samples& samples);
-  // Gives up on an unanswered request after a while and sends the next one when it is due, once
-  // the run has started; only what happens while measuring is recorded.
-  void Tick(Clock::time_point now, bool running, bool measuring, Samples& samples);
-  // When Tick has something to do next (a send or a time-out); until then it need not be called.
-  Clock::time_point NextDue() const;
+  void OnReceive(std::string_view text, Clock::time_point now, bool measuring,
+                 Samples& samples) override;
+  void Tick(Clock::time_point now, bool running, bool measuring, Samples& samples) override;
+  Clock::time_point NextDue() const override;
 
  private:
   struct Request {
@@ -47,14 +38,11 @@ class LoadClient {
   Clock::duration AnswerLimit() const;
   void SendNext(Clock::time_point now);
 
-  int index_;
   Scenario scenario_;
   std::string runTag_;
   Clock::duration interval_;
   Clock::duration phase_;
   bool started_ = false;
-  ENetPeer* peer_ = nullptr;
-  bool connected_ = false;
   bool signedIn_ = false;
   bool named_ = false;
   std::string userId_;

@@ -14,6 +14,7 @@
 
 #include "bench/load/latency_stats.h"
 #include "bench/load/load_client.h"
+#include "bench/load/match_client.h"
 #include "platform/net/enet_host_io.h"
 #include "protocol/transport.h"
 
@@ -60,7 +61,7 @@ struct Shared {
 // most a millisecond), hands each arrival to its client, then lets every client send what is due.
 class Worker {
  public:
-  Worker(std::vector<std::unique_ptr<LoadClient>> clients) : clients_(std::move(clients)) {}
+  Worker(std::vector<std::unique_ptr<SimClient>> clients) : clients_(std::move(clients)) {}
 
   Samples Drive(const std::string& host, uint16_t port, double connectSeconds, Shared& shared) {
     Samples samples;
@@ -115,7 +116,7 @@ class Worker {
   // takes what has arrived in one pass instead of calling ENet again for every event.
   void Pump(bool measuring, Samples& samples) {
     net::ServiceHost(host_, 1, [&](const ENetEvent& event) {
-      auto* client = static_cast<LoadClient*>(event.peer->data);
+      auto* client = static_cast<SimClient*>(event.peer->data);
       const auto now = Clock::now();
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
@@ -146,7 +147,7 @@ class Worker {
     });
   }
 
-  std::vector<std::unique_ptr<LoadClient>> clients_;
+  std::vector<std::unique_ptr<SimClient>> clients_;
   ENetHost* host_ = nullptr;
   size_t connected_ = 0;
   Clock::time_point nextTick_ = Clock::time_point::min();
@@ -161,11 +162,12 @@ nlohmann::json Report(const Options& options, Samples& samples, double seconds, 
     const auto count = static_cast<int64_t>(op.millis.size());
     total += count;
     timeouts += op.timeouts;
-    ops[std::to_string(code)] = {{"count", count},
-                                 {"rps", count / seconds},
-                                 {"p50_ms", Quantile(op.millis, 0.50)},
-                                 {"p99_ms", Quantile(op.millis, 0.99)},
-                                 {"timeouts", op.timeouts}};
+    ops[code == kRelayKey ? "relay" : std::to_string(code)] = {
+        {"count", count},
+        {"rps", count / seconds},
+        {"p50_ms", Quantile(op.millis, 0.50)},
+        {"p99_ms", Quantile(op.millis, 0.99)},
+        {"timeouts", op.timeouts}};
   }
   return {{"clients", options.clients},   {"seconds", seconds},
           {"total_rps", total / seconds}, {"ops", ops},
@@ -183,6 +185,7 @@ int Run(const Options& options) {
   const int port = std::atoi(options.server.c_str() + colon + 1);
   const Scenario scenario = options.scenario == "signin"     ? Scenario::kSignIn
                             : options.scenario == "accounts" ? Scenario::kAccounts
+                            : options.scenario == "match"    ? Scenario::kMatch
                                                              : Scenario::kKeepAlive;
   RaiseOpenFileLimit(options.clients);
   const std::string runTag = "load" + std::to_string(::getpid()) + "x" +
@@ -194,12 +197,16 @@ int Run(const Options& options) {
       options.rate > 0 ? std::chrono::duration_cast<Clock::duration>(
                              std::chrono::duration<double>(options.clients / options.rate))
                        : Clock::duration::zero();
-  std::vector<std::vector<std::unique_ptr<LoadClient>>> groups(threads);
+  std::vector<std::vector<std::unique_ptr<SimClient>>> groups(threads);
   for (int i = 0; i < options.clients; ++i) {
     // Paced clients are spread evenly over one interval, so the server sees a steady stream.
     const Clock::duration phase = interval * i / options.clients;
-    groups[i % threads].push_back(
-        std::make_unique<LoadClient>(i, scenario, runTag, interval, phase));
+    if (scenario == Scenario::kMatch) {
+      groups[i % threads].push_back(std::make_unique<MatchClient>(i, runTag));
+    } else {
+      groups[i % threads].push_back(
+          std::make_unique<LoadClient>(i, scenario, runTag, interval, phase));
+    }
   }
   if (enet_initialize() != 0) {
     std::fprintf(stderr, "hokm-load: ENet cannot start\n");
@@ -251,8 +258,11 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--scenario", options.scenario,
                  "signin: device sign-ins with a new device id each time; accounts: one sign-in, "
-                 "a name, then coin changes, searches and clock requests; keepalive: keep-alives")
-      ->check(CLI::IsMember({"signin", "accounts", "keepalive"}))
+                 "a name, then coin changes, searches and clock requests; keepalive: keep-alives; "
+                 "match: pairs of players search, play a match of in-game messages through "
+                 "their room (a card every 0.5-2 s) and leave; \"relay\" gives how long a "
+                 "message took from one player to the other")
+      ->check(CLI::IsMember({"signin", "accounts", "keepalive", "match"}))
       ->capture_default_str();
   app.add_option("--rate", options.rate,
                  "Requests per second over all clients (0: each client sends as soon as its "
