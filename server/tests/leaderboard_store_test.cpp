@@ -1,6 +1,9 @@
 // The leaderboards on each store backend: which boards an addition reaches, running sums, the
 // top with ranks, own ranks with the stable tie order, and the clearing cycle.
 #include "server/leaderboard_store.h"
+#include "protocol/display_name.h"
+#include "protocol/list_reply.h"
+#include "protocol/transport.h"
 #include "server/leaderboard_reset.h"
 #include "server/tests/store_fixture.h"
 
@@ -176,6 +179,23 @@ TEST_P(LeaderboardStoreTest, ARolledBackAdditionLeavesTheRankingAlone) {
   });
   const bool inlineStore = db_->AnswersInline();
   EXPECT_EQ(boards_->GetMyRank(Board::kGlobal, "AliAliAli01")->score, inlineStore ? 4 : 54);
+}
+
+// The most a read returns, every name as long as allowed and of the characters that grow most
+// on the wire, fits whole into what a client reassembles: no entry is cut off.
+TEST(LeaderboardReplySizeTest, AHundredWorstCaseEntriesFitTheClient) {
+  std::string name;
+  for (size_t i = 0; i < protocol::kDisplayNameMaxLength; ++i) name += i % 2 ? "\"" : "\\";
+  std::vector<Model_Leaderboard> top(kMaxLeaderEntries);
+  for (Model_Leaderboard& entry : top) {
+    entry = {INT32_MAX, name, "AliAliAli01", INT32_MIN, "{\"avatar\":-2147483648}"};
+  }
+  size_t kept = 0;
+  const protocol::Packet reply =
+      protocol::ListReply(protocol::OPCODES::Get_Leader_callback, top,
+                          protocol::transport::kClientReceiveCapacity, &kept);
+  EXPECT_EQ(kept, top.size());
+  RecordProperty("envelopeBytes", static_cast<int>(protocol::ToJson(reply).size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LeaderboardStoreTest,
