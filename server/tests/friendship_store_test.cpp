@@ -2,6 +2,7 @@
 // what each side is told.
 #include "server/friendships.h"
 
+#include "platform/store/sqlite_store.h"
 #include "protocol/display_name.h"
 #include "protocol/json_writer.h"
 #include "protocol/transport.h"
@@ -213,6 +214,18 @@ TEST_P(FriendshipStoreTest, DecliningAGameTellsTheInviter) {
   EXPECT_EQ(told[0].messageType, messageType::FriendDenyGame);
   EXPECT_EQ(told[0].extraString, "Bita");
   EXPECT_EQ(told[0].avatar, 5);
+}
+
+// Every friend request and answer reads two lists by their owner: with many accounts that must
+// be an index look-up, not a scan.
+TEST(FriendListIndexTest, ListsAreFoundThroughAnIndex) {
+  hokm::testing::TempDir dir;
+  std::string error;
+  auto store =
+      store::SqliteStore::Open((dir.path() / "hokm.db").string(), store::StoreOptions{}, &error);
+  ASSERT_TRUE(store) << error;
+  const std::string plan = store->QueryPlan("Friends", store::Filter::Eq("userId", "x"), {});
+  EXPECT_NE(plan.find("INDEX"), std::string::npos) << plan;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, FriendshipStoreTest,
