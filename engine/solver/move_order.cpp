@@ -1,5 +1,7 @@
 #include "engine/solver/move_order.h"
 
+#include <initializer_list>
+
 namespace hokm::solver {
 namespace {
 
@@ -11,10 +13,18 @@ bool TopOfSuit(Mask others, int card) {
 int LeadScore(const SearchState& s, int seat, Mask others, int card) {
   int suit = SuitOf(card), rank = RankOf(card);
   Mask suitLive = SuitCards(others, suit);
-  if (TopOfSuit(others, card)) return 90 + (suit != s.trump ? 5 : 0);
   int partner = (seat + 2) & 3;
-  if (suitLive && (s.hands[partner] & Bit(Highest(suitLive)))) return 70 - rank;
-  return 40 - rank - (suit == s.trump ? 10 : 0);
+  // A plain suit an opponent can ruff is a poor lead; one the partner can ruff a good one.
+  int ruff = 0;
+  if (s.trump != kNoTrump && suit != s.trump) {
+    for (int o : {(seat + 1) & 3, (seat + 3) & 3})
+      if (!SuitCards(s.hands[o], suit) && SuitCards(s.hands[o], s.trump)) ruff -= 25;
+    if (!ruff && !SuitCards(s.hands[partner], suit) && SuitCards(s.hands[partner], s.trump))
+      ruff += 15;
+  }
+  if (TopOfSuit(others, card)) return 90 + (suit != s.trump ? 5 : 0) + ruff;
+  if (suitLive && (s.hands[partner] & Bit(Highest(suitLive)))) return 70 - rank + ruff;
+  return 40 - rank - (suit == s.trump ? 10 : 0) + ruff;
 }
 
 int FollowScore(const SearchState& s, int seat, Mask others, int card) {

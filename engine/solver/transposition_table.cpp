@@ -1,6 +1,7 @@
 #include "engine/solver/transposition_table.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace hokm::solver {
@@ -28,6 +29,19 @@ struct Compress {
 };
 const Compress kCompress;
 
+// The 13 low bits in reverse order.
+struct Reverse {
+  uint16_t bits[1 << kRanks];
+  Reverse() {
+    for (int x = 0; x < (1 << kRanks); ++x) {
+      int r = 0;
+      for (int b = 0; b < kRanks; ++b) r |= (x >> b & 1) << (kRanks - 1 - b);
+      bits[x] = static_cast<uint16_t>(r);
+    }
+  }
+};
+const Reverse kReverse;
+
 uint32_t SuitBits(Mask m, int suit) {
   return static_cast<uint32_t>(m >> (suit * kRanks) & kSuitBits);
 }
@@ -43,10 +57,11 @@ Shape MakeShape(const Mask hands[kSeats], int leader, int trump, int kind) {
       h[seat] = SuitBits(hands[seat], suit);
       s.lengths |= uint64_t(std::popcount(h[seat])) << (4 * (suit * kSeats + seat));
     }
-    uint32_t live = h[0] | h[1] | h[2] | h[3];
-    s.live[suit] = static_cast<uint8_t>(std::popcount(live));
-    s.plane0[suit] = static_cast<uint16_t>(kCompress(h[1] | h[3], live));
-    s.plane1[suit] = static_cast<uint16_t>(kCompress(h[2] | h[3], live));
+    // Reversed, the highest live card comes first and a top-k pattern is the k low bits.
+    uint32_t live = kReverse.bits[h[0] | h[1] | h[2] | h[3]];
+    uint64_t low = kCompress(kReverse.bits[h[1] | h[3]], live);
+    uint64_t high = kCompress(kReverse.bits[h[2] | h[3]], live);
+    s.holders[suit / 2] |= (low | high << kRanks) << (26 * (suit % 2));
   }
   return s;
 }
@@ -74,18 +89,19 @@ size_t TranspositionTable::Bucket(const Shape& shape) const {
   return (x & bucketMask_) * kWays;
 }
 
-// The holders of the top tops[suit] cards of each suit, with the counts, in two words.
-void TranspositionTable::Pattern(const Shape& shape, const uint8_t tops[kSuits], uint64_t& lo,
-                                 uint64_t& hi) {
-  uint64_t part[kSuits];
-  for (int suit = 0; suit < kSuits; ++suit) {
-    int k = tops[suit], drop = shape.live[suit] - k;
-    uint64_t mask = (uint64_t{1} << k) - 1;
-    part[suit] = uint64_t(k) | (shape.plane0[suit] >> drop & mask) << 4 |
-                 (shape.plane1[suit] >> drop & mask) << 17;
+// Per count k of top cards, the bits of one suit's holders they occupy.
+constexpr auto kTopBits = [] {
+  std::array<uint64_t, 16> t{};
+  for (int k = 0; k < 16; ++k) {
+    uint64_t m = (uint64_t{1} << std::min(k, kRanks)) - 1;
+    t[k] = m | m << kRanks;
   }
-  lo = part[0] | part[1] << 30;
-  hi = part[2] | part[3] << 30;
+  return t;
+}();
+
+void TranspositionTable::TopMask(uint16_t tops, uint64_t mask[2]) {
+  mask[0] = kTopBits[tops & 15] | kTopBits[tops >> 4 & 15] << 26;
+  mask[1] = kTopBits[tops >> 8 & 15] | kTopBits[tops >> 12 & 15] << 26;
 }
 
 TranspositionTable::Bounds TranspositionTable::Find(const Shape& shape, int tricksLeft) const {
@@ -94,16 +110,14 @@ TranspositionTable::Bounds TranspositionTable::Find(const Shape& shape, int tric
   const Entry* e = &entries_[Bucket(shape)];
   for (int i = 0; i < kWays && e[i].used; ++i) {
     if (e[i].lengths != shape.lengths || e[i].meta != shape.meta) continue;
-    uint8_t tops[kSuits];
-    for (int suit = 0; suit < kSuits; ++suit)
-      tops[suit] = static_cast<uint8_t>(
-          (suit < 2 ? e[i].pattern >> (30 * suit) : e[i].pattern2 >> (30 * (suit - 2))) & 15);
-    uint64_t lo, hi;
-    Pattern(shape, tops, lo, hi);
-    if (lo != e[i].pattern || hi != e[i].pattern2) continue;
+    uint64_t mask[2];
+    TopMask(e[i].tops, mask);
+    if (((shape.holders[0] ^ e[i].holders[0]) & mask[0]) ||
+        ((shape.holders[1] ^ e[i].holders[1]) & mask[1]))
+      continue;
     if (e[i].lower > out.lower || e[i].upper < out.upper)
       for (int suit = 0; suit < kSuits; ++suit)
-        out.tops[suit] = std::max(out.tops[suit], tops[suit]);
+        out.tops[suit] = std::max<uint8_t>(out.tops[suit], e[i].tops >> (4 * suit) & 15);
     out.lower = std::max(out.lower, e[i].lower);
     out.upper = std::min(out.upper, e[i].upper);
     if (e[i].lead != kNoLead) out.lead = e[i].lead;
@@ -112,8 +126,11 @@ TranspositionTable::Bounds TranspositionTable::Find(const Shape& shape, int tric
 }
 
 void TranspositionTable::Narrow(const Shape& shape, int tricksLeft, const Bounds& b) {
-  uint64_t lo, hi;
-  Pattern(shape, b.tops, lo, hi);
+  uint16_t tops = 0;
+  for (int suit = 0; suit < kSuits; ++suit) tops |= uint16_t(b.tops[suit]) << (4 * suit);
+  uint64_t mask[2];
+  TopMask(tops, mask);
+  uint64_t holders[2] = {shape.holders[0] & mask[0], shape.holders[1] & mask[1]};
   Entry* e = &entries_[Bucket(shape)];
   Entry* victim = e;
   for (int i = 0; i < kWays; ++i) {
@@ -121,8 +138,8 @@ void TranspositionTable::Narrow(const Shape& shape, int tricksLeft, const Bounds
       victim = &e[i];
       break;
     }
-    if (e[i].lengths == shape.lengths && e[i].meta == shape.meta && e[i].pattern == lo &&
-        e[i].pattern2 == hi) {
+    if (e[i].lengths == shape.lengths && e[i].meta == shape.meta && e[i].tops == tops &&
+        e[i].holders[0] == holders[0] && e[i].holders[1] == holders[1]) {
       e[i].lower = std::max(e[i].lower, b.lower);
       e[i].upper = std::min(e[i].upper, b.upper);
       if (b.lead != kNoLead) e[i].lead = b.lead;
@@ -130,15 +147,8 @@ void TranspositionTable::Narrow(const Shape& shape, int tricksLeft, const Bounds
     }
     if (e[i].tricksLeft < victim->tricksLeft) victim = &e[i];
   }
-  *victim = {shape.lengths,
-             lo,
-             hi,
-             shape.meta,
-             b.lower,
-             b.upper,
-             b.lead,
-             static_cast<uint8_t>(tricksLeft),
-             1};
+  *victim = {shape.lengths, {holders[0], holders[1]},         tops, shape.meta, b.lower, b.upper,
+             b.lead,        static_cast<uint8_t>(tricksLeft), 1};
 }
 
 void TranspositionTable::Clear() {

@@ -18,8 +18,9 @@ namespace hokm::solver {
 struct Shape {
   uint64_t lengths = 0;  // a nibble per seat and suit
   uint8_t meta = 0;      // leader, trump and kind of search
-  uint8_t live[kSuits] = {};
-  uint16_t plane0[kSuits] = {}, plane1[kSuits] = {};  // holders' seat bits, lowest card first
+  // Per suit the holders of its live cards, highest card first: 13 bits of the seat's low bit,
+  // then 13 of its high bit; suits 0 and 1 in `holders[0]`, 2 and 3 in `holders[1]`.
+  uint64_t holders[2] = {};
 };
 
 // `kind` 0..3; `trump` 0..3 or kNoTrump.
@@ -49,13 +50,14 @@ class TranspositionTable {
  private:
   struct Entry {
     uint64_t lengths;
-    uint64_t pattern;  // per suit: 4 bits count, then the holders of the top cards
-    uint64_t pattern2;
+    uint64_t holders[2];  // as in Shape, with only the top cards kept
+    uint16_t tops;        // a nibble per suit: how many top cards must match
     uint8_t meta, lower, upper, lead, tricksLeft, used;
   };
-  static constexpr int kWays = 8;
+  static constexpr int kWays = 16;
   size_t Bucket(const Shape& shape) const;
-  static void Pattern(const Shape& shape, const uint8_t tops[kSuits], uint64_t& lo, uint64_t& hi);
+  // The bits of Shape::holders that `tops` (a nibble per suit) keeps.
+  static void TopMask(uint16_t tops, uint64_t mask[2]);
 
   std::vector<Entry> entries_;
   size_t bucketMask_;
