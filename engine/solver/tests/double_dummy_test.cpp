@@ -58,6 +58,23 @@ TEST(DoubleDummy, ScoresKotsOfTeam1AgainstBruteForce) {
   CheckKots(0, 6, 12);
 }
 
+// Beyond the referee's reach: a table warmed by many other deals, a cold one, and the other
+// team's view of the same position must all agree. Entries reused across deals through their
+// winning ranks would break this first.
+TEST(DoubleDummy, AgreesWithItselfAcrossDealsAndTeams) {
+  std::mt19937_64 rng(17);
+  DoubleDummy warm(16);
+  for (int rep = 0; rep < 400; ++rep) {
+    int left = 6 + rep % 5, tricks0 = (13 - left) / 2;
+    Position p = RandomPosition(rng, left, tricks0, 13 - left - tricks0, kVariants[rep % 4],
+                                rep % 4);
+    DoubleDummy cold(14);
+    int v = cold.Value(p, 0);
+    ASSERT_EQ(warm.Value(p, 0), v) << "rep " << rep;
+    ASSERT_EQ(warm.Value(p, 1), -v) << "rep " << rep;
+  }
+}
+
 // Each legal card's value is the referee's value of the position after it.
 TEST(DoubleDummy, MoveValuesMatchBruteForce) {
   std::mt19937_64 rng(3);
