@@ -2,7 +2,9 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <iterator>
+#include <map>
 
+#include "apps/hokm-sim/sim_duel.h"
 #include "apps/hokm-sim/sim_play.h"
 #include "apps/hokm-sim/sim_position.h"
 
@@ -31,14 +33,34 @@ int main(int argc, char** argv) {
   playCmd->add_option("--matches", play.matches, "number of matches")
       ->check(CLI::Range(1, 100000000));
   playCmd->add_option("--seed", play.seed, "random seed");
-  playCmd->add_option("--difficulty", play.difficulty, "opponents' level 0|1|2")
+  playCmd->add_option("--difficulty", play.difficulty, "opponents' level 0|1|2|3 (3 expert)")
       ->required()
-      ->check(CLI::Range(0, 2));
-  playCmd->add_option("--seat0", seat0, "seat 0's level 0|1|2 (default 2)")
-      ->check(CLI::Range(0, 2));
+      ->check(CLI::Range(0, 3));
+  playCmd->add_option("--seat0", seat0, "seat 0's level 0|1|2|3 (default 2)")
+      ->check(CLI::Range(0, 3));
   playCmd->add_flag("--saras", play.saras, "offer the no-trump variants");
   playCmd->add_option("--hands", play.hands, "number of hands 3|5|7")
       ->check(CLI::IsMember({3, 5, 7}));
+
+  hokm::sim::DuelOptions duel;
+  std::string levelA = "expert", levelB = "2";
+  const std::map<std::string, hokm::AIDiff> kLevels = {{"0", hokm::AIDiff::Easy},
+                                                       {"1", hokm::AIDiff::Normal},
+                                                       {"2", hokm::AIDiff::Hard},
+                                                       {"expert", hokm::AIDiff::Expert}};
+  auto* duelCmd = app.add_subcommand(
+      "duel", "duplicate matches: every deal twice, team A in seats 0 and 2, then 1 and 3");
+  duelCmd->add_option("--deals", duel.deals, "number of deals")->check(CLI::Range(1, 10000000));
+  duelCmd->add_option("--seed", duel.seed, "random seed");
+  duelCmd->add_option("--a", levelA, "team A's level expert|0|1|2")
+      ->check(CLI::IsMember({"expert", "0", "1", "2"}));
+  duelCmd->add_option("--b", levelB, "team B's level expert|0|1|2")
+      ->check(CLI::IsMember({"expert", "0", "1", "2"}));
+  duelCmd->add_flag("--saras", duel.saras, "offer the no-trump variants");
+  duelCmd->add_option("--hands", duel.hands, "number of hands 3|5|7")
+      ->check(CLI::IsMember({3, 5, 7}));
+  duelCmd->add_option("--budget-ms", duel.budgetMs, "the Expert's time a decision (default 200)")
+      ->check(CLI::Range(0.0, 60000.0));
 
   uint64_t seed = 1;
   bool saras = false;
@@ -59,6 +81,12 @@ int main(int argc, char** argv) {
   if (*playCmd) {
     play.seat0 = static_cast<hokm::AIDiff>(seat0);
     std::cout << hokm::sim::ToJson(hokm::sim::PlayMatches(play)) << "\n";
+    return 0;
+  }
+  if (*duelCmd) {
+    duel.a = kLevels.at(levelA);
+    duel.b = kLevels.at(levelB);
+    std::cout << hokm::sim::ToJson(hokm::sim::PlayDuel(duel)) << "\n";
     return 0;
   }
   if (*decideCmd) return Print(hokm::sim::Decide(ReadStdin(), seed));

@@ -1,5 +1,6 @@
 // The trump choice, the dispatch by difficulty and the time-out card.
 #include "engine/ai/ai.h"
+#include "engine/ai/expert_player.h"
 #include "engine/rules/variant.h"
 #include "platform/runtime/random.h"
 
@@ -60,6 +61,8 @@ int AI::getNextCardToPlaceIndex(const AIView& view) {
       return leading ? NormalLead() : holdsLed ? NormalFollow() : NormalVoid();
     case AIDiff::Hard:
       return leading ? HardLead() : holdsLed ? HardFollow() : HardVoid();
+    case AIDiff::Expert:
+      return ExpertPlayer::Instance().Choose(view);
   }
   return -1;
 }

@@ -9,7 +9,9 @@ enum class CardType : int32_t { Del = 0, Pik = 1, Khesht = 2, Khaj = 3, None = 4
 // Variant of a hand; `none` until the hakem has chosen.
 enum class GameType : int32_t { hokm = 0, naras = 1, saras = 2, taknaras = 3, none = 4 };
 
-enum class AIDiff : int32_t { Easy = 0, Normal = 1, Hard = 2 };
+// Levels of the computer player. Expert does not read the other hands; the others' rules do.
+enum class AIDiff : int32_t { Easy = 0, Normal = 1, Hard = 2, Expert = 3 };
+inline constexpr int kMaxDifficulty = 3;
 
 inline constexpr int kSuitCount = 4;
 inline constexpr int kSeatCount = 4;

@@ -80,7 +80,8 @@ bool ReadValues(const DataBaseHandler& db, SavedTable& t, std::string* why) {
   t.difficulty = db.GetDifficulity();
   if (t.hakem < 0 || t.hakem > 3 || t.current < 0 || t.current > 3)
     return Fail(why, "seat out of range");
-  if (t.difficulty < 0 || t.difficulty > 2) return Fail(why, "difficulty out of range");
+  if (t.difficulty < 0 || t.difficulty > kMaxDifficulty)
+    return Fail(why, "difficulty out of range");
   t.gameType = db.GetGameType();
   t.hokm = t.gameType == GameType::hokm ? SuitFromIndex(db.GetHokm()) : CardType::None;
   for (int s = 0; s < 4; ++s) {

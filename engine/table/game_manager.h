@@ -61,6 +61,9 @@ class GameManager : public DropRules {
   float speedmultiplier = 1;
   TableLayout layout = TableLayout::Default();
   Random* rng;
+  // The computer players' own draws, when they must not disturb the deals (the simulator's
+  // duels deal the same cards to both seatings); none: they draw from `rng`.
+  Random* aiRng = nullptr;
   TableView* view = &TableView::Silent();
 
   // ---- match ----
@@ -79,7 +82,7 @@ class GameManager : public DropRules {
   // The cards of `seat`'s hand as shown, in hand order.
   std::vector<Card*> HandCards(int seat);
   // What `seat` may see of the table, for its computer player.
-  AIView ViewFor(int seat) const { return {table, seat, *rng}; }
+  AIView ViewFor(int seat) const { return {table, seat, aiRng ? *aiRng : *rng}; }
 
   // ---- seats ----
   // Replaces the driver of a seat (the online table seats its remote peer this way). The

@@ -22,8 +22,9 @@ void GameManager::SetTurnMarker(int seat) {
 
 void GameManager::SetComputerLevels() {
   for (int s = 0; s < kSeatCount; ++s)
-    ai[s].diff = s == 0 && settings.seat0Computer ? settings.seat0Difficulty
-                                                  : SeatDifficulty(settings.gameDifficulty, s);
+    ai[s].diff = settings.seatLevels                ? (*settings.seatLevels)[s]
+                 : s == 0 && settings.seat0Computer ? settings.seat0Difficulty
+                                                    : SeatDifficulty(settings.gameDifficulty, s);
 }
 
 Routine GameManager::IStartGame() {

@@ -1,5 +1,6 @@
 #include "engine/table/match_settings.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace hokm {
@@ -7,7 +8,18 @@ namespace hokm {
 AIDiff SeatDifficulty(int gameDifficulty, int seat) {
   if (seat == 2) return AIDiff::Hard;
   if (gameDifficulty <= 0) return AIDiff::Easy;
+  if (gameDifficulty >= kMaxDifficulty) return AIDiff::Expert;
   return gameDifficulty == 1 ? AIDiff::Normal : AIDiff::Hard;
+}
+
+int OfflineMatchFee(int gameDifficulty) {
+  static constexpr int kFees[] = {0, 200, 600, 600};
+  return kFees[std::clamp(gameDifficulty, 0, kMaxDifficulty)];
+}
+
+int OfflineMatchPrize(int gameDifficulty) {
+  static constexpr int kPrizes[] = {100, 400, 1000, 1000};
+  return kPrizes[std::clamp(gameDifficulty, 0, kMaxDifficulty)];
 }
 
 GsettingCntrl::GsettingCntrl(MatchChoice& choice, GsettingHooks hooks)
@@ -28,7 +40,7 @@ struct LevelLabel {
 };
 const std::vector<LevelLabel>& Levels() {
   static const std::vector<LevelLabel> kLevels = {
-      {"آسان", "Easy"}, {"معمولی", "Normal"}, {"سخت", "Hard"}};
+      {"آسان", "Easy"}, {"معمولی", "Normal"}, {"سخت", "Hard"}, {"حرفه‌ای", "Expert"}};
   return kLevels;
 }
 }  // namespace

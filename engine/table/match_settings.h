@@ -11,8 +11,14 @@ namespace hokm {
 
 // ---- variants ----
 
-// The opponents play the chosen level; the partner of seat 0 always plays Hard.
+// The opponents play the chosen level (0 Easy .. 3 Expert); the partner of seat 0 always
+// plays Hard.
 AIDiff SeatDifficulty(int gameDifficulty, int seat);
+
+// The offline coins a match of the level costs and wins; the Expert level costs and wins what
+// the Hard level does.
+int OfflineMatchFee(int gameDifficulty);
+int OfflineMatchPrize(int gameDifficulty);
 
 // ---- settings screen ----
 
@@ -52,7 +58,7 @@ class GsettingCntrl {
   bool btnsakhtinext = true, btnsakhtiprev = false, btndastnext = true, btndastprev = false;
   bool isfarsi = true;
   bool withnaras = false;
-  int currsakhtiindx = 0;
+  int currsakhtiindx = 0;  // 0..3: Easy, Normal, Hard, Expert
   int currdastindx = 0;
 
   void UpdateLang();

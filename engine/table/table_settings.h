@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@ namespace hokm {
 // menus, the matchmaking screen, the simulator). The table never reaches into the hub or the
 // screens for these.
 struct TableSettings {
-  int gameDifficulty = 0;  // 0 easy, 1 normal, 2 hard: the opponents' level offline
+  int gameDifficulty = 0;  // 0 easy, 1 normal, 2 hard, 3 expert: the opponents' level offline
   int dastCount = 3;       // offline: the match ends when both teams' points add up to this
   bool isGameWithSaras = false;
   bool isOnline = false;
@@ -34,6 +36,8 @@ struct TableSettings {
   // Headless runs: seat 0 is a computer player too, at this level.
   bool seat0Computer = false;
   AIDiff seat0Difficulty = AIDiff::Hard;
+  // Headless runs: every seat's level, in place of the levels above (needs seat0Computer).
+  std::optional<std::array<AIDiff, 4>> seatLevels;
 
   // Scale of all dealing and card-move times.
   float SpeedMultiplier() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ai/expert_player.h"
 #include "engine/rules/card_notation.h"
 #include "engine/tests/flow_table_fixture.h"
 
@@ -148,6 +149,36 @@ TEST(FlowResumeTest, EveryCutPointResumesToALegalTableAndPlaysOn) {
   EXPECT_GT(cov.inHand, 0);
   EXPECT_GT(cov.fourthCard, 0);
   EXPECT_GT(cov.noTrump, 0);
+}
+
+// A match at the Expert level, left mid-hand, comes back at the Expert level whatever the
+// opener now asks for, and plays to its end.
+TEST(FlowResumeTest, AnExpertMatchResumesAtTheExpertLevel) {
+  solver::ExpertOptions quick;
+  quick.budgetMs = 2;
+  quick.maxSamples = 4;
+  quick.tableBits = 12;
+  ExpertPlayer::Instance().Configure(quick);
+  PlainPrefs prefs;
+  {
+    FlowTable first(prefs, 21, ComputerSettings(3, kMaxDifficulty, false));
+    first.Start();
+    for (int k = 0; k < 60 && first.Step(); ++k) {
+    }
+    ASSERT_EQ(first.gm->ai[1].diff, AIDiff::Expert);
+  }
+  ASSERT_EQ(prefs.GetInt("hasResume"), 1);
+  FlowTable second(prefs, 99, ComputerSettings(3, 0, false));
+  second.Start();
+  for (int k = 0; k < 5 && second.Step(); ++k) {
+  }
+  EXPECT_EQ(second.gm->settings.gameDifficulty, kMaxDifficulty);
+  EXPECT_EQ(second.gm->ai[1].diff, AIDiff::Expert);
+  EXPECT_EQ(second.gm->ai[2].diff, AIDiff::Hard);
+  EXPECT_EQ(second.gm->ai[3].diff, AIDiff::Expert);
+  second.Finish();
+  EXPECT_TRUE(second.gm->isGameEnded);
+  ExpertPlayer::Instance().Configure({});
 }
 
 }  // namespace

@@ -59,8 +59,15 @@ TEST_F(GsettingFixture, StepButtonsFollowTheIndex) {
   screen.NextSakhti();
   EXPECT_EQ(screen.txtsakhti, "Hard");
   EXPECT_EQ(choice.gameDifficulty, 2);
+  EXPECT_TRUE(screen.btnsakhtinext);  // the Expert level is above
+  screen.NextSakhti();
+  EXPECT_EQ(screen.txtsakhti, "Expert");
+  EXPECT_EQ(choice.gameDifficulty, 3);
   EXPECT_FALSE(screen.btnsakhtinext);
   EXPECT_TRUE(screen.btnsakhtiprev);
+  screen.PrevSakhti();
+  EXPECT_EQ(screen.txtsakhti, "Hard");
+  EXPECT_TRUE(screen.btnsakhtinext);
   screen.PrevSakhti();
   EXPECT_EQ(screen.txtsakhti, "Normal");
   EXPECT_EQ(choice.gameDifficulty, 1);
@@ -85,14 +92,14 @@ TEST_F(GsettingFixture, StepButtonsFollowTheIndex) {
 // Both cycling buttons wrap from the last value to the first, with nothing below to step to.
 TEST_F(GsettingFixture, CyclingWrapsAndDisablesTheDownButton) {
   screen.Show(false);
-  const char* levels[] = {"Normal", "Hard", "Easy", "Normal"};
-  const int hands[] = {5, 7, 3, 5};
-  for (int i = 0; i < 4; ++i) {
+  const char* levels[] = {"Normal", "Hard", "Expert", "Easy", "Normal"};
+  const int hands[] = {5, 7, 3, 5, 7};
+  for (int i = 0; i < 5; ++i) {
     screen.Sakhti();
     screen.Dast();
     EXPECT_EQ(screen.txtsakhti, levels[i]);
     EXPECT_EQ(choice.dastCount, hands[i]);
-    EXPECT_EQ(screen.btnsakhtiprev, i != 2) << i;
+    EXPECT_EQ(screen.btnsakhtiprev, i != 3) << i;
     EXPECT_EQ(screen.btndastprev, i != 2) << i;
   }
 }
@@ -105,6 +112,8 @@ TEST_F(GsettingFixture, LabelsInPersian) {
   EXPECT_EQ(screen.txtsakhti, "معمولی");
   screen.NextSakhti();
   EXPECT_EQ(screen.txtsakhti, "سخت");
+  screen.NextSakhti();
+  EXPECT_EQ(screen.txtsakhti, "حرفه‌ای");
 }
 
 // The screen follows a language change while it is open, and stops listening when it goes.
@@ -149,11 +158,18 @@ TEST(VariantTest, ChoiceCodesAndSeatLevels) {
     EXPECT_EQ(GameTypeForChoice(r.choice), r.type) << r.choice;
     EXPECT_EQ(TrumpForChoice(r.choice), r.trump) << r.choice;
   }
-  const AIDiff levels[3][4] = {{AIDiff::Easy, AIDiff::Easy, AIDiff::Hard, AIDiff::Easy},
+  const AIDiff levels[4][4] = {{AIDiff::Easy, AIDiff::Easy, AIDiff::Hard, AIDiff::Easy},
                                {AIDiff::Normal, AIDiff::Normal, AIDiff::Hard, AIDiff::Normal},
-                               {AIDiff::Hard, AIDiff::Hard, AIDiff::Hard, AIDiff::Hard}};
-  for (int g = 0; g < 3; ++g)
+                               {AIDiff::Hard, AIDiff::Hard, AIDiff::Hard, AIDiff::Hard},
+                               {AIDiff::Expert, AIDiff::Expert, AIDiff::Hard, AIDiff::Expert}};
+  for (int g = 0; g < 4; ++g)
     for (int seat = 1; seat < 4; ++seat) EXPECT_EQ(SeatDifficulty(g, seat), levels[g][seat]);
+  // The Expert level costs and wins what the Hard level does.
+  const int fees[] = {0, 200, 600, 600}, prizes[] = {100, 400, 1000, 1000};
+  for (int g = 0; g < 4; ++g) {
+    EXPECT_EQ(OfflineMatchFee(g), fees[g]);
+    EXPECT_EQ(OfflineMatchPrize(g), prizes[g]);
+  }
 }
 
 }  // namespace

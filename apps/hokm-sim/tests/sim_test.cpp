@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/hokm-sim/sim_duel.h"
 #include "apps/hokm-sim/sim_play.h"
 #include "apps/hokm-sim/sim_position.h"
 
@@ -26,6 +27,60 @@ TEST(SimPlayTest, CountsAddUp) {
   const PlayTotals again = PlayMatches(o);
   EXPECT_EQ(again.team1Wins, t.team1Wins);
   EXPECT_EQ(again.tricks, t.tricks);
+}
+
+// The Hard level draws nothing without the no-trump variants, so with the same cards the two
+// seatings of a deal mirror each other exactly: any difference would be the seats or the
+// deals not being swapped as they should.
+TEST(SimDuelTest, EqualLevelsThatDrawNothingComeOutEven) {
+  DuelOptions o;
+  o.deals = 40;
+  o.a = o.b = AIDiff::Hard;
+  o.hands = 5;
+  const DuelTotals t = PlayDuel(o);
+  EXPECT_EQ(t.deals, 40);
+  EXPECT_EQ(t.aPoints, t.bPoints);
+  EXPECT_EQ(t.aMatches, t.bMatches);
+  EXPECT_EQ(t.meanDiff, 0);
+  EXPECT_EQ(t.stderr_, 0);
+  EXPECT_GE(t.aPoints + t.bPoints, 2 * 40 * 5);
+  auto j = nlohmann::json::parse(ToJson(t));
+  for (const char* key : {"deals", "aPoints", "bPoints", "aMatches", "bMatches", "meanDiff",
+                          "stderr", "msPerDecision"})
+    EXPECT_TRUE(j.contains(key)) << key;
+}
+
+// The stronger team comes out ahead from either side, and naming the teams the other way
+// round mirrors every total.
+TEST(SimDuelTest, TheStrongerLevelWinsAndTheTeamsMirror) {
+  DuelOptions o;
+  o.deals = 30;
+  o.a = AIDiff::Hard;
+  o.b = AIDiff::Easy;
+  const DuelTotals hard = PlayDuel(o);
+  EXPECT_GT(hard.meanDiff, 2 * hard.stderr_ + 1);
+  std::swap(o.a, o.b);
+  const DuelTotals easy = PlayDuel(o);
+  EXPECT_EQ(easy.aPoints, hard.bPoints);
+  EXPECT_EQ(easy.bPoints, hard.aPoints);
+  EXPECT_EQ(easy.aMatches, hard.bMatches);
+  EXPECT_DOUBLE_EQ(easy.meanDiff, -hard.meanDiff);
+}
+
+// The Expert plays whole duels and its decisions are timed.
+TEST(SimDuelTest, TheExpertPlaysWholeDuels) {
+  DuelOptions o;
+  o.deals = 3;
+  o.a = AIDiff::Expert;
+  o.b = AIDiff::Easy;
+  o.saras = true;
+  o.budgetMs = 2;
+  const DuelTotals t = PlayDuel(o);
+  EXPECT_EQ(t.deals, 3);
+  EXPECT_LE(t.aMatches + t.bMatches, 6);
+  EXPECT_GE(t.aPoints + t.bPoints, 6 * 3);
+  EXPECT_GT(t.msPerDecision, 0);
+  EXPECT_LE(t.msMedian, t.msP99);
 }
 
 TEST(SimPositionTest, DecidesALegalCard) {

@@ -1,0 +1,70 @@
+#include "engine/ai/expert_player.h"
+
+#include "engine/solver/plain_play.h"
+#include "platform/runtime/log.h"
+
+namespace hokm {
+namespace {
+
+int SolverCard(CardId card) {
+  return card.Index();
+}
+
+}  // namespace
+
+solver::SeatView SeatViewOf(const Table& table, int seat) {
+  solver::SeatView v;
+  v.seat = seat;
+  v.variant = static_cast<solver::Variant>(table.gameType);
+  v.trump = table.hokm == CardType::None ? solver::kNoTrump : SuitIndex(table.hokm);
+  v.hakem = table.hokmPlayerNumber;
+  for (CardId c : table.players[seat].cards) v.ownHand |= solver::Bit(SolverCard(c));
+  const auto& trick = table.fieldCards;
+  v.leader = trick.empty() ? seat : trick[0].seat;
+  v.trickSize = static_cast<int>(trick.size());
+  for (int i = 0; i < v.trickSize && i < 3; ++i) v.trick[i] = SolverCard(trick[i].card);
+  for (const PlayedCard& p : trick) v.played |= solver::Bit(SolverCard(p.card));
+  for (int team = 1; team <= 2; ++team)
+    for (const PlayedCard& p : table.PileOf(team)) v.played |= solver::Bit(SolverCard(p.card));
+  for (int s = 0; s < kSeatCount; ++s)
+    for (int suit = 0; suit < kSuitCount; ++suit)
+      if (table.players[s].nadare[suit]) v.voids[s] |= static_cast<uint8_t>(1 << suit);
+  v.tricks[0] = table.team1Score;
+  v.tricks[1] = table.team2Score;
+  return v;
+}
+
+ExpertPlayer& ExpertPlayer::Instance() {
+  static ExpertPlayer instance;
+  return instance;
+}
+
+void ExpertPlayer::Configure(const solver::ExpertOptions& options) {
+  options_ = options;
+  expert_.reset();
+}
+
+solver::Expert& ExpertPlayer::Get() {
+  if (!expert_) expert_ = std::make_unique<solver::Expert>(options_);
+  return *expert_;
+}
+
+int ExpertPlayer::Choose(const AIView& view) {
+  const auto& hand = view.table.players[view.seat].cards;
+  if (hand.empty()) return -1;
+  solver::SeatView seen = SeatViewOf(view.table, view.seat);
+  int card;
+  if (std::string why = solver::CheckView(seen); !why.empty()) {
+    // A table the solver cannot read (it should not happen) still gets an honest legal card.
+    Log("Expert cannot read the table: " + why);
+    card = solver::PlainPlay(seen);
+  } else {
+    solver::ExpertChoice choice = Get().ChooseCard(seen);
+    decisionMs.push_back(choice.elapsedMs);
+    card = choice.card;
+  }
+  if (card < 0) return -1;
+  return view.table.players[view.seat].IndexOf(CardId::FromIndex(card));
+}
+
+}  // namespace hokm
