@@ -23,9 +23,13 @@ solver::SeatView SeatViewOf(const Table& table, int seat) {
   v.leader = trick.empty() ? seat : trick[0].seat;
   v.trickSize = static_cast<int>(trick.size());
   for (int i = 0; i < v.trickSize && i < 3; ++i) v.trick[i] = SolverCard(trick[i].card);
-  for (const PlayedCard& p : trick) v.played |= solver::Bit(SolverCard(p.card));
+  auto note = [&v](const PlayedCard& p) {
+    v.played |= solver::Bit(SolverCard(p.card));
+    v.playedBy[p.seat & 3] |= solver::Bit(SolverCard(p.card));
+  };
+  for (const PlayedCard& p : trick) note(p);
   for (int team = 1; team <= 2; ++team)
-    for (const PlayedCard& p : table.PileOf(team)) v.played |= solver::Bit(SolverCard(p.card));
+    for (const PlayedCard& p : table.PileOf(team)) note(p);
   for (int s = 0; s < kSeatCount; ++s)
     for (int suit = 0; suit < kSuitCount; ++suit)
       if (table.players[s].nadare[suit]) v.voids[s] |= static_cast<uint8_t>(1 << suit);

@@ -23,13 +23,22 @@ void DoubleDummy::Prepare(const Position& p, SearchState& s) {
   }
 }
 
-int DoubleDummy::Evaluate(const SearchState& s, const int tricks[2], int team) {
+int DoubleDummy::Evaluate(const SearchState& s, const int tricks[2], int team, int* margin) {
   int other = 1 - team;
+  if (margin) *margin = 0;
   if (tricks[team] >= kTricksToWin) return HandPoints(tricks[other], hakemTeam_ == other);
   if (tricks[other] >= kTricksToWin) return -HandPoints(tricks[team], hakemTeam_ == team);
   goalTeam_ = team;
   kind_ = kCount;
-  bool win = Race(s, kTricksToWin - tricks[team], kTricksToWin - tricks[other]);
+  int need = kTricksToWin - tricks[team], allow = kTricksToWin - tricks[other];
+  bool win = Race(s, need, allow);
+  if (margin) {
+    // One trick to spare, or one trick short of even that: the same race one trick further.
+    if (win)
+      *margin = allow == 1 || Race(s, need + 1, allow - 1) ? 1 : 0;
+    else
+      *margin = need == 1 || !Race(s, need - 1, allow + 1) ? -1 : 0;
+  }
   int winner = win ? team : other, loser = 1 - winner;
   int points = 1;
   if (tricks[loser] == 0) {
@@ -53,7 +62,7 @@ int DoubleDummy::MoveValues(const Position& p, MoveValue out[kRanks]) {
   int seat = p.ToMove(), team = TeamOfSeat(seat);
   Mask legal = MapRanks(LegalCards(p), p.variant, true);
   Mask live = s.Live();
-  int repValue[kSuits * kRanks];
+  int repValue[kSuits * kRanks], repMargin[kSuits * kRanks] = {};
   Mask solved = 0;
   int n = 0;
   for (Mask m = legal; m; m &= m - 1) {
@@ -64,10 +73,10 @@ int DoubleDummy::MoveValues(const Position& p, MoveValue out[kRanks]) {
       int tricks[2] = {p.tricks[0], p.tricks[1]};
       int took = c.Play(rep);
       if (took >= 0) ++tricks[took];
-      repValue[rep] = Evaluate(c, tricks, team);
+      repValue[rep] = Evaluate(c, tricks, team, margins_ ? &repMargin[rep] : nullptr);
       solved |= Bit(rep);
     }
-    out[n++] = {MapCard(card, p.variant, false), repValue[rep]};
+    out[n++] = {MapCard(card, p.variant, false), repValue[rep], repMargin[rep]};
   }
   // Back in plain card order for the caller.
   for (int i = 1; i < n; ++i)

@@ -15,8 +15,10 @@
 namespace hokm::solver {
 
 struct MoveValue {
-  int card;   // plain card id
-  int value;  // hand points for the mover's team, negative when it loses the hand
+  int card;    // plain card id
+  int value;   // hand points for the mover's team, negative when it loses the hand
+  int margin;  // with SetMargins: +1 a won hand with a trick to spare, -1 a lost hand that
+               // lacks more than one trick, else 0
 };
 
 class DoubleDummy {
@@ -34,6 +36,9 @@ class DoubleDummy {
   // Returns how many were written to `out` (at most 13). Equivalent cards share one search.
   int MoveValues(const Position& p, MoveValue out[kRanks]);
 
+  // MoveValues also tells each card's margin (one more race a card).
+  void SetMargins(bool on) { margins_ = on; }
+
   // Searches after the deadline stop at once and report Aborted(); their results are garbage.
   void SetDeadline(Clock::time_point deadline) { deadline_ = deadline; }
   void ClearDeadline() { deadline_ = Clock::time_point::max(); }
@@ -49,7 +54,7 @@ class DoubleDummy {
   enum Kind { kCount = 0, kSweep0 = 1, kSweep1 = 2 };
 
   void Prepare(const Position& p, SearchState& s);
-  int Evaluate(const SearchState& s, const int tricks[2], int team);
+  int Evaluate(const SearchState& s, const int tricks[2], int team, int* margin = nullptr);
   // Does goalTeam_ take `need` more tricks before the other team takes `allow`?
   bool Race(const SearchState& s, int need, int allow, Mask& relevant);
   bool Race(const SearchState& s, int need, int allow) {
@@ -63,6 +68,7 @@ class DoubleDummy {
   Kind kind_ = kCount;
   uint64_t nodes_ = 0;
   bool aborted_ = false;
+  bool margins_ = false;
   Clock::time_point deadline_ = Clock::time_point::max();
 };
 

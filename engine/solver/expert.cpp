@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/solver/plain_play.h"
+#include "engine/solver/trump_hint.h"
 
 namespace hokm::solver {
 
@@ -55,7 +56,12 @@ ExpertChoice Expert::ChooseCard(const SeatView& view) {
   p.tricks[1] = view.tricks[1];
   p.hakem = view.hakem;
 
-  int total[kSuits * kRanks] = {};
+  double total[kSuits * kRanks] = {};
+  // The hint needs the hakem's whole hand: the sampled cards and the ones it played.
+  const bool hinted =
+      options_.trumpHint && view.variant == Variant::hokm && view.hakem != view.seat &&
+      (view.playedBy[0] | view.playedBy[1] | view.playedBy[2] | view.playedBy[3]) == view.played;
+  solver_.SetMargins(options_.marginWeight > 0);
   solver_.ResetAbort();
   solver_.SetDeadline(deadline);
   Clock::duration slowest{0};
@@ -68,7 +74,13 @@ ExpertChoice Expert::ChooseCard(const SeatView& view) {
     MoveValue values[kRanks];
     int n = solver_.MoveValues(p, values);
     if (solver_.Aborted()) break;
-    for (int i = 0; i < n; ++i) total[values[i].card] += values[i].value;
+    // A deal counts as much as the named trump makes it likely (another seat was hakem).
+    double weight = 1;
+    if (hinted)
+      weight = TrumpHintWeight(p.hands[view.hakem] | view.playedBy[view.hakem], view.trump);
+    for (int i = 0; i < n; ++i)
+      total[values[i].card] +=
+          weight * (values[i].value + options_.marginWeight * values[i].margin);
     ++choice.samples;
     slowest = std::max(slowest, Clock::now() - before);
   }
@@ -78,13 +90,15 @@ ExpertChoice Expert::ChooseCard(const SeatView& view) {
     choice.fallback = true;
     return finish(PlainPlay(view));
   }
-  // The best total; among equals the lowest card by rank, which gives away the least.
+  // The best total; among equals the lowest card by rank, a plain card before a trump, which
+  // gives away the least.
+  auto cost = [&](int c) {
+    return (SuitOf(c) == view.trump ? kRanks : 0) + EffectiveRank(RankOf(c), view.variant);
+  };
   int best = -1;
   for (Mask m = legal; m; m &= m - 1) {
     int c = Lowest(m);
-    if (best < 0 || total[c] > total[best] ||
-        (total[c] == total[best] &&
-         EffectiveRank(RankOf(c), view.variant) < EffectiveRank(RankOf(best), view.variant)))
+    if (best < 0 || total[c] > total[best] || (total[c] == total[best] && cost(c) < cost(best)))
       best = c;
   }
   return finish(best);

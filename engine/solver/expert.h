@@ -16,6 +16,11 @@ struct ExpertOptions {
   double budgetMs = 200;  // per decision, wall time on one core
   int maxSamples = 48;    // deals per decision at most
   int tableBits = 18;     // the solver's table: 2^bits entries of 32 bytes
+  // Weight of a card's trick margin (solver's SetMargins) beside its hand points: a card that
+  // wins with a trick to spare in the deals is the safer one in the real hand.
+  double marginWeight = 0;
+  // Weigh each deal by how well the hakem's hand fits the trump it named (trump_hint.h).
+  bool trumpHint = true;
   uint64_t seed = 1;
 };
 

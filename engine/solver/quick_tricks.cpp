@@ -62,8 +62,7 @@ int QuickTricks(const SearchState& s, Mask& used) {
   Mask live = s.Live();
   for (int suit = 0; suit < kSuits; ++suit) {
     Mask suitLive = SuitCards(live, suit);
-    if (!SuitCards(s.hands[leader], suit) || !(s.hands[partner] & Bit(Highest(suitLive))))
-      continue;
+    if (!SuitCards(s.hands[leader], suit) || !(s.hands[partner] & Bit(Highest(suitLive)))) continue;
     bool safe = true;
     if (s.trump != kNoTrump && suit != s.trump)
       for (int o : {(leader + 1) & 3, (leader + 3) & 3})

@@ -20,6 +20,11 @@ std::string CheckView(const SeatView& v) {
       return "a trick card is not among the played cards";
   int done = kTricksPerHand - (v.tricks[0] + v.tricks[1]);
   if (Count(v.ownHand) != done) return "hand size does not match the tricks";
+  Mask byAll = v.playedBy[0] | v.playedBy[1] | v.playedBy[2] | v.playedBy[3];
+  if (byAll && (byAll != v.played || Count(v.playedBy[0]) + Count(v.playedBy[1]) +
+                                             Count(v.playedBy[2]) + Count(v.playedBy[3]) !=
+                                         Count(v.played)))
+    return "cards played by seat do not add up to the played cards";
   if (Count(v.played) != kSeats * (v.tricks[0] + v.tricks[1]) + v.trickSize)
     return "played cards do not match the tricks";
   for (int s = 0; s < kSuits; ++s)

@@ -19,6 +19,7 @@ struct SeatView {
   int trickSize = 0;           // cards on the table, 0..3; the seat is to play
   int trick[3] = {};           // plain card ids on the table, in play order
   Mask played = 0;             // every card played in this hand, the trick on the table included
+  Mask playedBy[kSeats] = {};  // the same by seat (all empty: not known)
   uint8_t voids[kSeats] = {};  // per seat, bit s: the seat once failed to follow suit s
   int tricks[2] = {};          // tricks taken in this hand by team 0 and team 1
 };

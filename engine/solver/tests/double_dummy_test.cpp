@@ -66,8 +66,8 @@ TEST(DoubleDummy, AgreesWithItselfAcrossDealsAndTeams) {
   DoubleDummy warm(16);
   for (int rep = 0; rep < 400; ++rep) {
     int left = 6 + rep % 5, tricks0 = (13 - left) / 2;
-    Position p = RandomPosition(rng, left, tricks0, 13 - left - tricks0, kVariants[rep % 4],
-                                rep % 4);
+    Position p =
+        RandomPosition(rng, left, tricks0, 13 - left - tricks0, kVariants[rep % 4], rep % 4);
     DoubleDummy cold(14);
     int v = cold.Value(p, 0);
     ASSERT_EQ(warm.Value(p, 0), v) << "rep " << rep;
