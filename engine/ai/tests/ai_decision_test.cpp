@@ -272,9 +272,9 @@ TEST_F(AiTable, HandSearches) {
 
 TEST_F(AiTable, UnknownDifficultyAndEmptyHandGiveMinusOne) {
   Setup(1, "S", {"2D", "KH", "4D", "5D"});
-  EXPECT_EQ(Ai(static_cast<AIDiff>(3)).getNextCardToPlaceIndex(View()), -1);
+  EXPECT_EQ(Ai(static_cast<AIDiff>(kMaxDifficulty + 1)).getNextCardToPlaceIndex(View()), -1);
   Setup(1, "S", {"2D", "", "4D", "5D"});
-  for (AIDiff d : {E, N, H}) EXPECT_EQ(Ai(d).getNextCardToPlaceIndex(View()), -1);
+  for (AIDiff d : {E, N, H, AIDiff::Expert}) EXPECT_EQ(Ai(d).getNextCardToPlaceIndex(View()), -1);
   EXPECT_EQ(Ai(N).GetRandomNextCard(View()), -1);
 }
 
