@@ -42,6 +42,7 @@ class GameTable : public ui::SceneObject, public TableView, public InstanceSlot<
   ui::WorldLayer& world() { return *world_; }
   const TableSpots& spots() const { return spots_; }
   ui::Scene& scene() { return scene_; }
+  TablePanels& panels() { return *panels_; }
   CardSprite& SpriteOf(const Card& card) { return *sprites_[card.Id().Index()]; }
   // A world point as canvas units.
   ui::Vec2 ToCanvas(Pose p) const { return world_->camera.WorldToCanvas().Apply({p.x, p.y}); }

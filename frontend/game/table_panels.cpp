@@ -231,7 +231,10 @@ void TablePanels::Sync(double dt) {
   banner_->active = s.resultShown;
   banner_->position = middle;
   bannerScore_->SetText(s.resultText);
-  if (history_.shown()) FillHistory();
+  if (history_.shown()) {
+    FillHistory();
+    history_.Show(true);
+  }
 
   const GameoverState& g = s.gameover;
   gameover_.Show(g.shown);

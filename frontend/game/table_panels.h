@@ -19,7 +19,11 @@ struct Modal {
   ui::Image* dim = nullptr;
   ui::Panel* panel = nullptr;
   ui::Column* column = nullptr;
-  void Show(bool shown) const { dim->active = shown; }
+  // Shows or hides it; a shown panel is as tall as what it holds.
+  void Show(bool shown) const {
+    dim->active = shown;
+    if (shown && column->size.y > 0) panel->size.y = column->size.y + 80;
+  }
   bool shown() const { return dim->active; }
 };
 

@@ -9,8 +9,10 @@
 #include "frontend/desktop_client.h"
 #include "frontend/game/game_scene.h"
 #include "frontend/game/game_table.h"
+#include "frontend/game/table_panels.h"
 #include "frontend/lang_switcher.h"
 #include "frontend/tests/frontend_fixture.h"
+#include "platform/ui/button.h"
 #include "platform/ui/offscreen_canvas.h"
 #include "platform/ui/pointer_router.h"
 
@@ -116,6 +118,7 @@ class TableInputSceneTest : public GameSceneTest {
   }
   // Presses the card, drags it to the middle of the table in a few moves and lets go there.
   void DragToMiddle(const Card& card, bool* markerShown = nullptr) {
+    ui::SceneManager::Instance().Layout();
     const ui::Vec2 from = GripOf(card), to = TableMiddle();
     router->Down(1, from);
     Frame();
@@ -200,6 +203,181 @@ TEST_F(TableInputSceneTest, ASecondFingerCancelsTheDragAndACardDroppedOffTheTabl
   EXPECT_GE(gm().IndexInHand(first), 0);
   EXPECT_NEAR(first.pose.y, before.y, 1e-3);
 }
+
+}  // namespace
+}  // namespace hokm::testing
+
+namespace hokm::testing {
+namespace {
+
+// The centre, in canvas units, of the active button whose label shows `key`.
+ui::Vec2 ButtonWithKey(ui::Node& node, const std::string& key) {
+  if (!node.IsActiveInTree()) return {};
+  if (auto* button = dynamic_cast<ui::Button*>(&node); button && button->label()->key() == key)
+    return button->WorldTransform().Apply({0, 0});
+  for (const auto& child : node.children())
+    if (ui::Vec2 at = ButtonWithKey(*child, key); at.x != 0 || at.y != 0) return at;
+  return {};
+}
+
+// A new player's evening: a match started from the settings screen, played with the pointer,
+// left through the back panel halfway, resumed from the menu and played to its end.
+class WholeMatchTest : public TableInputSceneTest {
+ protected:
+  void SetUp() override {
+    GameSceneTest::SetUp();
+    RegisterCommonTexts();
+    SetFarsi(GetFarsi());
+    RegisterGameScenes();
+    ui::SceneManager::Instance().LoadNow("Home");
+    router = std::make_unique<ui::PointerRouter>(
+        [] { return std::vector<ui::Node*>{&ui::SceneManager::Instance().active()->root()}; });
+  }
+  virtual bool GetFarsi() const { return false; }
+  void Tap(const std::string& key) {
+    RunFor(0.5);  // past the fader, which takes the touches while it covers the screen
+    ui::SceneManager::Instance().Layout();
+    const ui::Vec2 at = ButtonWithKey(ui::SceneManager::Instance().active()->root(), key);
+    ASSERT_TRUE(at.x != 0 || at.y != 0) << "no button " << key;
+    router->Down(1, at);
+    router->Up(1, at);
+    Frame();
+  }
+  bool InGame() const {
+    return ui::SceneManager::Instance().active()->name() == "Game" && GameTable::Instance();
+  }
+  // Plays seat 0's turns (trump by the panel's first suit button) until `done`.
+  bool PlayUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 200000; ++i) {
+      if (done()) return true;
+      GameManager& g = gm();
+      if (g.state.hokmPanel) {
+        // The panel's first suit button, tapped.
+        RunFor(0.3);
+        ui::SceneManager::Instance().Layout();
+        ui::Node* panel = ui::SceneManager::Instance().active()->root().FindChild("hokmPanel");
+        ui::Node* suit = panel ? panel->FindChild("suit") : nullptr;
+        if (!suit) return false;
+        const ui::Vec2 at = suit->WorldTransform().Apply({0, 0});
+        router->Down(1, at);
+        router->Up(1, at);
+      } else if (g.CanPlay()) {
+        for (Card* c : g.HandCards(0))
+          if (g.CanPlaceCard(*c)) {
+            const size_t before = g.table.players[0].cards.size();
+            DragToMiddle(*c);
+            if (g.table.players[0].cards.size() != before - 1) return false;
+            break;
+          }
+      }
+      Frame();
+    }
+    return done();
+  }
+};
+
+TEST_F(WholeMatchTest, PlayedWithThePointerLeftAndResumedToItsEnd) {
+  Tap("home.start");
+  RunFor(1.0);
+  ASSERT_EQ(ui::SceneManager::Instance().active()->name(), "Game");
+  ASSERT_TRUE(InGame());
+  ASSERT_TRUE(PlayUntil([&] { return gm().table.team1Score + gm().table.team2Score >= 3; }));
+  ASSERT_TRUE(RunUntil([&] { return gm().CanPlay(); }));
+  // Leave through the back panel: the back key opens it, "Yes" goes home at once.
+  ui::BackStack::Instance().Back();
+  Frame();
+  ASSERT_TRUE(gm().state.backPanel);
+  const auto handBefore = gm().table.players[0].cards;
+  Tap("game.yes");
+  RunFor(0.5);
+  ASSERT_EQ(ui::SceneManager::Instance().active()->name(), "Home");
+  Tap("home.resume");
+  RunFor(2.0);
+  ASSERT_TRUE(InGame());
+  ASSERT_TRUE(RunUntil([&] { return gm().isGameStarted; }));
+  EXPECT_EQ(gm().table.players[0].cards.size(), handBefore.size());
+  ASSERT_TRUE(PlayUntil([&] { return gm().state.gameover.shown; }));
+  RunFor(1.0);
+  Tap("game.home");
+  RunFor(1.0);
+  EXPECT_EQ(ui::SceneManager::Instance().active()->name(), "Home");
+  EXPECT_FALSE(ButtonWithKey(ui::SceneManager::Instance().active()->root(), "home.resume").x != 0)
+      << "a finished match is not offered for resuming";
+}
+
+}  // namespace
+}  // namespace hokm::testing
+
+namespace hokm::testing {
+namespace {
+
+enum class PanelCase { kTrumpWithSaras, kTrumpSuitsOnly, kBack, kRate, kVideoLose, kHistory };
+struct PanelShot {
+  PanelCase which;
+  bool farsi;
+  const char* name;
+};
+
+// Each panel over the table of a seeded match, at the size of a common phone.
+class PanelScreenTest : public GameSceneTest, public ::testing::WithParamInterface<PanelShot> {};
+
+TEST_P(PanelScreenTest, LooksAsBefore) {
+  const PanelShot p = GetParam();
+  if (p.which == PanelCase::kTrumpWithSaras || p.which == PanelCase::kTrumpSuitsOnly) {
+    // The first seed whose hakem search makes seat 0 the hakem: the panel as the flow opens it.
+    for (uint64_t seed = 1;; ++seed) {
+      ASSERT_LT(seed, 40u);
+      GameLaunch& launch = GameLaunch::Next();
+      launch = GameLaunch{};
+      launch.seed = seed;
+      launch.useSave = false;
+      launch.settings.isGameWithSaras = p.which == PanelCase::kTrumpWithSaras;
+      Load(p.farsi);
+      ASSERT_TRUE(RunUntil([&] { return gm().state.hokmPanel || gm().table.TrumpChosen(); }));
+      if (gm().state.hokmPanel) break;
+    }
+  } else {
+    PrepareShotMatch(11);
+    Load(p.farsi);
+    ASSERT_TRUE(RunUntil([&] { return gm().state.history.size() == 1; }, 2000));
+    ASSERT_TRUE(RunUntil([&] { return !gm().state.resultShown; }));
+    RunFor(1.0);
+  }
+  switch (p.which) {
+    case PanelCase::kTrumpWithSaras:
+    case PanelCase::kTrumpSuitsOnly:
+      break;
+    case PanelCase::kBack:
+      ui::BackStack::Instance().Back();
+      break;
+    case PanelCase::kRate:
+      gm().EnableRatePanel();
+      break;
+    case PanelCase::kVideoLose:
+      gm().EnableLoseShowVideoPanel();
+      break;
+    case PanelCase::kHistory:
+      GameTable::Instance()->panels().ShowHistory();
+      break;
+  }
+  ui::OffscreenCanvas canvas(720, 1280);
+  SDL_Surface* picture = canvas.RenderScreenAt(Now() + 0.4, {0, 0, 0, 255});
+  auto result = ui::CompareWithGolden(picture, std::filesystem::path(HOKM_FRONTEND_GOLDEN_DIR) /
+                                                   "game" / (std::string(p.name) + ".png"));
+  EXPECT_TRUE(result.ok) << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PanelScreenTest,
+    ::testing::Values(PanelShot{PanelCase::kTrumpWithSaras, true, "panel_trump_saras_fa"},
+                      PanelShot{PanelCase::kTrumpWithSaras, false, "panel_trump_saras_en"},
+                      PanelShot{PanelCase::kTrumpSuitsOnly, false, "panel_trump_en"},
+                      PanelShot{PanelCase::kBack, true, "panel_back_fa"},
+                      PanelShot{PanelCase::kRate, false, "panel_rate_en"},
+                      PanelShot{PanelCase::kVideoLose, true, "panel_video_lose_fa"},
+                      PanelShot{PanelCase::kHistory, true, "panel_history_fa"},
+                      PanelShot{PanelCase::kHistory, false, "panel_history_en"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hokm::testing
