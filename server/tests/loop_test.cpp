@@ -37,6 +37,23 @@ TEST_P(LoopTest, KeepAliveIsAnsweredUnreliablyWithAnEmptyPacket) {
   EXPECT_EQ(protocol::ToJson(reply->packet), R"({"OpCode":0,"Sender":0,"Data":""})");
 }
 
+// Keep-alives are answered as they come, except behind a request of the same connection that
+// waits for its frame: the answers keep the order of the questions.
+TEST_P(LoopTest, AKeepAliveBehindARequestIsAnsweredAfterIt) {
+  StartServer();
+  TestClient& client = Connect();
+  protocol::Model_Users request;
+  request.deviceId = "device-order";
+  for (int round = 0; round < 5; ++round) {
+    client.Send(OPCODES::Device_Login, request);
+    client.SendText(OPCODES::Keep_Connection_Alive, "", net::Channel::kUnreliable);
+    ASSERT_TRUE(PumpUntil([&] { return client.inbox().size() >= 2; }));
+    EXPECT_EQ(client.inbox()[0].packet.OpCode, OPCODES::Device_LoginSuscess) << round;
+    EXPECT_EQ(client.inbox()[1].packet.OpCode, OPCODES::None) << round;
+    while (!client.inbox().empty()) client.Take(client.inbox().front().packet.OpCode);
+  }
+}
+
 TEST_P(LoopTest, NonRequestsAndUnreadableTextsAreIgnored) {
   StartServer();
   TestClient& client = Connect();

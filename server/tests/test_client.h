@@ -52,9 +52,10 @@ class TestClient {
     }
   }
 
-  void SendText(protocol::OPCODES code, std::string data) {
+  void SendText(protocol::OPCODES code, std::string data,
+                net::Channel channel = net::Channel::kReliable) {
     protocol::Packet packet{code, connectionId(), std::move(data)};
-    transport_.Send(net::Channel::kReliable, protocol::ToJson(packet));
+    transport_.Send(channel, protocol::ToJson(packet));
     transport_.Flush();
   }
   template <protocol::IsRecord T>
