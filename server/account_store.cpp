@@ -135,8 +135,7 @@ Task<store::Status> AccountStore::ChangeUserConnectionStatus(int connection) {
 
 Task<store::Result<Model_Settings>> AccountStore::getSettings() {
   using Settings = store::Result<Model_Settings>;
-  auto found =
-      co_await db_.FindFirst(collections::kSettings, Filter::Ne("videoCount", int32_t{-1}));
+  auto found = co_await db_.FindFirst(collections::kSettings, Filter::All());
   if (!found.ok()) co_return Settings{{}, found.error};
   if (!found.value) co_return Settings{Model_Settings{}, {}};
   auto settings = RecordFromDocument<Model_Settings>(*found.value);

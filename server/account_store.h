@@ -51,7 +51,7 @@ class AccountStore {
   // Signs out every account bound to the connection.
   Task<store::Status> ChangeUserConnectionStatus(int connection);
 
-  // The settings document the server works with (the first whose videoCount is not -1), or
+  // The settings document the server works with (the collection's one document), or
   // the defaults when there is none.
   Task<store::Result<protocol::Model_Settings>> getSettings();
   // The first settings document as stored, for the copy clients receive.

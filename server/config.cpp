@@ -35,6 +35,7 @@ constexpr NumberKey kNumberKeys[] = {
     {"storeWorkers", "HOKM_STORE_WORKERS", "--store-workers", &ServerConfig::storeWorkers, 1, 64},
     {"storeTimeoutMs", "HOKM_STORE_TIMEOUT_MS", "--store-timeout-ms", &ServerConfig::storeTimeoutMs,
      100, 600000},
+    {"pushTimeoutMs", "HOKM_PUSH_TIMEOUT_MS", "", &ServerConfig::pushTimeoutMs, 100, 60000},
 };
 
 std::string RangeError(const char* name, const NumberKey& key) {
@@ -125,6 +126,7 @@ bool ApplyFileKey(const std::string& key, const json& value, ServerConfig& out, 
   }
   if (key == "store") return sawStore = true, needText(out.storeUri);
   if (key == "bindAddress") return needText(out.bindAddress);
+  if (key == "pushUrl") return needText(out.pushUrl);
   if (key == "sync") {
     std::string text;
     if (!needText(text)) return false;
@@ -184,6 +186,7 @@ bool ApplyEnvironment(const EnvLookup& env, ServerConfig& out, std::string& erro
   if (auto store = env("HOKM_STORE")) out.storeUri = *store;
   if (auto database = env("HOKM_DATABASE")) out.settings.databaseName = *database;
   if (auto bind = env("HOKM_BIND")) out.bindAddress = *bind;
+  if (auto push = env("HOKM_PUSH_URL")) out.pushUrl = *push;
   if (auto sync = env("HOKM_SYNC")) {
     if (!ParseSync(*sync, out.sync)) {
       error = "HOKM_SYNC must be \"normal\" or \"full\"";
@@ -255,8 +258,16 @@ bool ResolveConfig(const CommandLineOptions& cli, const EnvLookup& env, ServerCo
   std::optional<std::string> configFile = cli.configFile;
   if (!configFile) configFile = env("HOKM_CONFIG");
   if (configFile && !ApplyFile(*configFile, out, error)) return false;
-  return ApplyEnvironment(env, out, error) && ApplyCommandLine(cli, out, error) &&
-         ValidateStore(out, error);
+  if (!ApplyEnvironment(env, out, error) || !ApplyCommandLine(cli, out, error) ||
+      !ValidateStore(out, error)) {
+    return false;
+  }
+  if (!out.pushUrl.empty() && out.pushUrl.rfind("http://", 0) != 0 &&
+      out.pushUrl.rfind("https://", 0) != 0) {
+    error = "the push endpoint must be an http:// or https:// address";
+    return false;
+  }
+  return true;
 }
 
 std::string MaskCredentials(const std::string& uri) {

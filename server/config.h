@@ -31,6 +31,9 @@ struct ServerConfig {
   // MongoDB: worker threads (one client each) and the time-out of one store call.
   int storeWorkers = 4;
   int storeTimeoutMs = 5000;
+  // The push service's send endpoint (empty: nothing is pushed) and the time-out of one push.
+  std::string pushUrl;
+  int pushTimeoutMs = 5000;
   Secrets secrets;
 };
 

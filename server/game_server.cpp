@@ -121,6 +121,7 @@ bool GameServer::Start(std::string& error) {
   leaderboardHandlers_ = std::make_unique<LeaderboardHandlers>(*leaderboards_);
   friendHandlers_->Register(*dispatcher_);
   leaderboardHandlers_->Register(*dispatcher_);
+  StartAdministration();
   dailyOwner_ = scheduler_.NewOwner();
   scheduler_.Start(Daily(*leaderboards_, resetCounters_, *db_, &inbox_), dailyOwner_);
   match_ = std::make_unique<MatchHandlers>(scheduler_, *this, messages_);
@@ -128,6 +129,25 @@ bool GameServer::Start(std::string& error) {
   AddDisconnectHook([this](int connection) { match_->RemoveAllConnectionThisUser(connection); });
   Bind();
   return true;
+}
+
+// The push credentials are the deployment's: they never enter the settings document.
+void GameServer::StartAdministration() {
+  admin_ = std::make_unique<AdminHandlers>(
+      *services_, *profile_, config_.secrets.adminPassword,
+      [this](int connection) { return transport_.PeerAddress(connection); });
+  admin_->Register(*dispatcher_);
+  if (config_.pushUrl.empty()) {
+    Log("Push Disabled: no endpoint configured");
+    return;
+  }
+  PushOptions push;
+  push.url = config_.pushUrl;
+  push.serverKey = config_.secrets.pushServerKey;
+  push.senderId = config_.secrets.pushSenderId;
+  push.timeoutMs = static_cast<uint32_t>(config_.pushTimeoutMs);
+  push_ = std::make_unique<HttpPushSender>(std::move(push), inbox_);
+  messages_.SetPushSender(push_.get());
 }
 
 void GameServer::Bind() {

@@ -15,12 +15,14 @@
 #include "platform/runtime/scheduler.h"
 #include "platform/store/document_store.h"
 #include "server/account_store.h"
+#include "server/admin_handlers.h"
 #include "server/coin_handlers.h"
 #include "server/config.h"
 #include "server/connection_registry.h"
 #include "server/dispatcher.h"
 #include "server/document_locks.h"
 #include "server/friend_handlers.h"
+#include "server/http_push_sender.h"
 #include "server/leaderboard_handlers.h"
 #include "server/leaderboard_reset.h"
 #include "server/leaderboard_store.h"
@@ -85,6 +87,7 @@ class GameServer final : public Outbox {
 
  private:
   void Bind();
+  void StartAdministration();
   void ServeBetweenFrames();
   bool FrameDue();
   bool AnswersBetweenFrames(const net::NetEvent& event) const;
@@ -138,6 +141,8 @@ class GameServer final : public Outbox {
   std::unique_ptr<FriendHandlers> friendHandlers_;
   std::unique_ptr<LeaderboardHandlers> leaderboardHandlers_;
   std::unique_ptr<MatchHandlers> match_;
+  std::unique_ptr<AdminHandlers> admin_;
+  std::unique_ptr<HttpPushSender> push_;
   std::vector<std::function<void(int)>> disconnectHooks_;
   StoreLayer storeLayer_;
   bool downServer_ = false;

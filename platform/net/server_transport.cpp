@@ -95,6 +95,10 @@ bool ServerTransport::IsConnected(int connection) const {
   return peer != nullptr && peer->state == ENET_PEER_STATE_CONNECTED;
 }
 
+std::uint32_t ServerTransport::PeerAddress(int connection) const {
+  return IsConnected(connection) ? PeerOf(connection)->address.host : 0;
+}
+
 void ServerTransport::Disconnect(int connection) {
   if (!IsConnected(connection)) return;
   enet_peer_disconnect(PeerOf(connection), 0);

@@ -43,6 +43,8 @@ class ServerTransport {
   // is longer than the peer accepts (then logged, and nothing is sent).
   bool Send(int connection, Channel channel, std::string_view payload);
   bool IsConnected(int connection) const;
+  // The IPv4 address (network byte order) a connection comes from; 0 when it is not open.
+  std::uint32_t PeerAddress(int connection) const;
   // Starts a graceful close; the disconnect event follows from Service.
   void Disconnect(int connection);
   // Sends whatever Send queued since the last Service or Flush, now instead of at the next
