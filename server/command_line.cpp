@@ -11,7 +11,7 @@ constexpr const char* kDescription =
     "UDP and keeps accounts in a database.\n\n"
     "Every setting is taken from the first place that has it: the command line, then the "
     "environment (HOKM_PORT, HOKM_STORE, HOKM_DATABASE, HOKM_SYNC, HOKM_BIND, HOKM_CONFIG, "
-    "HOKM_STORE_WORKERS, HOKM_STORE_TIMEOUT_MS), then "
+    "HOKM_STORE_WORKERS, HOKM_STORE_TIMEOUT_MS, HOKM_PUSH_URL, HOKM_PUSH_TIMEOUT_MS), then "
     "the configuration file, then the built-in defaults.\n\n"
     "Secrets have no built-in value and are never logged. Set them in the environment or in the "
     "configuration file under the same names:\n"
@@ -21,7 +21,8 @@ constexpr const char* kDescription =
     "  HOKM_PUSH_SENDER_ID     push notification sender id\n\n"
     "The configuration file (TOML, or JSON when it starts with '{') holds flat keys: serverPort, "
     "databaseName, mongoURI, gameVersion and the other ServerSettings fields, plus store, sync, "
-    "bindAddress, storeWorkers, storeTimeoutMs and the secret names above.";
+    "bindAddress, storeWorkers, storeTimeoutMs, pushUrl, pushTimeoutMs and the secret names "
+    "above.";
 
 }  // namespace
 
