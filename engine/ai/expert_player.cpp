@@ -1,5 +1,6 @@
 #include "engine/ai/expert_player.h"
 
+#include "engine/ai/play_inference.h"
 #include "engine/solver/plain_play.h"
 #include "platform/runtime/log.h"
 
@@ -63,7 +64,13 @@ int ExpertPlayer::Choose(const AIView& view) {
     Log("Expert cannot read the table: " + why);
     card = solver::PlainPlay(seen);
   } else {
-    solver::ExpertChoice choice = Get().ChooseCard(seen);
+    solver::Expert::DealWeight weigh;
+    PlayInference inference(view.table, view.seat);
+    if (options_.playInference && inference.Usable())
+      weigh = [&inference](const solver::Mask hands[kSeatCount]) {
+        return inference.Weight(hands);
+      };
+    solver::ExpertChoice choice = Get().ChooseCard(seen, weigh);
     decisionMs.push_back(choice.elapsedMs);
     card = choice.card;
   }

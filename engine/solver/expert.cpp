@@ -1,5 +1,6 @@
 #include "engine/solver/expert.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/solver/plain_play.h"
@@ -10,7 +11,7 @@ namespace hokm::solver {
 Expert::Expert(ExpertOptions options)
     : options_(options), solver_(options.tableBits), rng_(options.seed) {}
 
-ExpertChoice Expert::ChooseCard(const SeatView& view) {
+ExpertChoice Expert::ChooseCard(const SeatView& view, const DealWeight& weigh) {
   using Clock = DoubleDummy::Clock;
   assert(CheckView(view).empty());
   Clock::time_point start = Clock::now();
@@ -56,11 +57,46 @@ ExpertChoice Expert::ChooseCard(const SeatView& view) {
   p.tricks[1] = view.tricks[1];
   p.hakem = view.hakem;
 
-  double total[kSuits * kRanks] = {};
   // The hint needs the hakem's whole hand: the sampled cards and the ones it played.
   const bool hinted =
       options_.trumpHint && view.variant == Variant::hokm && view.hakem != view.seat &&
       (view.playedBy[0] | view.playedBy[1] | view.playedBy[2] | view.playedBy[3]) == view.played;
+  // With something to weigh the deals by, draw a pool of them first (cheap next to solving)
+  // and solve deals drawn from it in proportion to their weights, so the time goes to the
+  // deals that fit what the table has shown.
+  std::vector<WeighedDeal>& pool = pool_;
+  pool.clear();
+  if (hinted || weigh) {
+    Clock::time_point poolEnd = start + budget / 4;
+    double sum = 0;
+    while (static_cast<int>(pool.size()) < options_.poolSize &&
+           (pool.size() < 8 || Clock::now() < poolEnd)) {
+      WeighedDeal d;
+      sampler.Draw(rng_, d.hands);
+      d.hands[view.seat] = view.ownHand;
+      double w = 1;
+      if (hinted) w *= TrumpHintWeight(d.hands[view.hakem] | view.playedBy[view.hakem], view.trump);
+      if (weigh) w *= weigh(d.hands);
+      sum += w;
+      d.cumulative = sum;
+      pool.push_back(d);
+    }
+    if (!(sum > 0)) pool.clear();
+  }
+  auto drawDeal = [&](Mask hands[kSeats]) {
+    if (pool.empty()) {
+      sampler.Draw(rng_, hands);
+      hands[view.seat] = view.ownHand;
+      return;
+    }
+    double u = rng_.Unit() * pool.back().cumulative;
+    auto it = std::upper_bound(pool.begin(), pool.end(), u,
+                               [](double x, const WeighedDeal& d) { return x < d.cumulative; });
+    if (it == pool.end()) --it;
+    for (int s = 0; s < kSeats; ++s) hands[s] = it->hands[s];
+  };
+
+  double total[kSuits * kRanks] = {};
   solver_.SetMargins(options_.marginWeight > 0);
   solver_.ResetAbort();
   solver_.SetDeadline(deadline);
@@ -69,18 +105,12 @@ ExpertChoice Expert::ChooseCard(const SeatView& view) {
     Clock::time_point before = Clock::now();
     // Another deal is only worth starting if one like the slowest so far still fits.
     if (choice.samples > 0 && before + slowest > deadline) break;
-    sampler.Draw(rng_, p.hands);
-    p.hands[view.seat] = view.ownHand;
+    drawDeal(p.hands);
     MoveValue values[kRanks];
     int n = solver_.MoveValues(p, values);
     if (solver_.Aborted()) break;
-    // A deal counts as much as the named trump makes it likely (another seat was hakem).
-    double weight = 1;
-    if (hinted)
-      weight = TrumpHintWeight(p.hands[view.hakem] | view.playedBy[view.hakem], view.trump);
     for (int i = 0; i < n; ++i)
-      total[values[i].card] +=
-          weight * (values[i].value + options_.marginWeight * values[i].margin);
+      total[values[i].card] += values[i].value + options_.marginWeight * values[i].margin;
     ++choice.samples;
     slowest = std::max(slowest, Clock::now() - before);
   }

@@ -5,6 +5,8 @@
 // seat's hand. Each decision has a time budget: it solves as many deals as fit, stops the solver
 // at the deadline, and when not even one deal could be solved it plays PlainPlay's card.
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "engine/solver/double_dummy.h"
 #include "engine/solver/rng.h"
@@ -21,6 +23,11 @@ struct ExpertOptions {
   double marginWeight = 0;
   // Weigh each deal by how well the hakem's hand fits the trump it named (trump_hint.h).
   bool trumpHint = true;
+  // Deals drawn and weighed before solving when there is a weight (at most a quarter of the
+  // budget goes to drawing them).
+  int poolSize = 256;
+  // For whoever supplies a DealWeight from the plays (engine/ai/play_inference.h).
+  bool playInference = true;
   uint64_t seed = 1;
 };
 
@@ -35,12 +42,23 @@ struct ExpertChoice {
 class Expert {
  public:
   explicit Expert(ExpertOptions options = {});
+  // How likely a deal (all four hands as they are now) makes what the table has shown, beyond
+  // the cards and voids the sampler already respects: any non-negative scale.
+  using DealWeight = std::function<double(const Mask hands[kSeats])>;
+
   // Needs a view that passes CheckView; an impossible view (no deal fits it) gets PlainPlay.
-  ExpertChoice ChooseCard(const SeatView& view);
+  // `weigh`, when given, weighs the sampled deals (see ExpertOptions::poolSize).
+  ExpertChoice ChooseCard(const SeatView& view, const DealWeight& weigh = {});
   const ExpertOptions& Options() const { return options_; }
 
  private:
+  struct WeighedDeal {
+    Mask hands[kSeats];
+    double cumulative;  // sum of the weights up to this deal
+  };
+
   ExpertOptions options_;
+  std::vector<WeighedDeal> pool_;
   DoubleDummy solver_;
   Rng rng_;
 };

@@ -1,4 +1,5 @@
 #include "engine/ai/expert_player.h"
+#include "engine/ai/play_inference.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,32 @@ TEST_F(ExpertPlayerTest, SeesTheTrickThePilesAndTheVoids) {
   for (int s = 0; s < kSeatCount; ++s)
     for (int suit = 0; suit < kSuitCount; ++suit)
       EXPECT_EQ((v.voids[s] >> suit & 1) != 0, t.players[s].nadare[suit]);
+}
+
+// The history replays to the same plays from the true hands (the opponents were Hard), so
+// the true deal weighs 1; moving cards between hidden hands makes some plays unlike the Hard
+// level's, and those deals weigh less.
+TEST(PlayInferenceTest, TheTrueDealExplainsThePlaysBest) {
+  int lighter = 0;
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    Table t = Played(seed, 10 + static_cast<int>(seed % 4) * 5);
+    const int me = t.currentPlayerNumber;
+    PlayInference inference(t, me);
+    ASSERT_TRUE(inference.Usable()) << "seed " << seed;
+    solver::Mask hands[kSeatCount] = {};
+    for (int s = 0; s < kSeatCount; ++s)
+      for (CardId c : t.players[s].cards) hands[s] |= solver::Bit(c.Index());
+    EXPECT_EQ(inference.Weight(hands), 1.0) << "seed " << seed;
+    Table other = t;
+    if (!TradeHiddenCards(other, me)) continue;
+    solver::Mask traded[kSeatCount] = {};
+    for (int s = 0; s < kSeatCount; ++s)
+      for (CardId c : other.players[s].cards) traded[s] |= solver::Bit(c.Index());
+    const double w = inference.Weight(traded);
+    EXPECT_LE(w, 1.0);
+    lighter += w < 1.0;
+  }
+  EXPECT_GE(lighter, 2);
 }
 
 }  // namespace
