@@ -68,7 +68,9 @@ int ExpertPlayer::Choose(const AIView& view) {
     PlayInference inference(view.table, view.seat);
     if (options_.playInference && inference.Usable())
       weigh = [&inference](const solver::Mask hands[kSeatCount]) {
-        return inference.Weight(hands);
+        solver::Expert::DealJudgement j;
+        j.weight = inference.Weight(hands, &j.ruleCard);
+        return j;
       };
     solver::ExpertChoice choice = Get().ChooseCard(seen, weigh);
     decisionMs.push_back(choice.elapsedMs);

@@ -52,7 +52,8 @@ PlayInference::PlayInference(const Table& table, int seat)
   for (const PlayedCard& p : history_) playedBy_[p.seat & 3] |= solver::Bit(p.card.Index());
 }
 
-double PlayInference::Weight(const solver::Mask hands[kSeatCount]) {
+double PlayInference::Weight(const solver::Mask hands[kSeatCount], int* ruleCard) {
+  if (ruleCard) *ruleCard = -1;
   if (!usable_) return 1;
   Table& t = scratch_;
   t.gameType = gameType_;
@@ -75,13 +76,17 @@ double PlayInference::Weight(const solver::Mask hands[kSeatCount]) {
   double weight = 1;
   for (const PlayedCard& played : history_) {
     const int s = played.seat & 3;
-    if (TeamOf(s) != TeamOf(seat_)) {
-      const int index = hard[s].getNextCardToPlaceIndex({t, s, rng_});
-      if (index < 0 || t.players[s].cards[index] != played.card) weight *= kUnlikePlay;
-    }
+    // Every seat's Hard player is asked, so each keeps its trump-drawing mode as it would.
+    const int index = hard[s].getNextCardToPlaceIndex({t, s, rng_});
+    if (TeamOf(s) != TeamOf(seat_) && (index < 0 || t.players[s].cards[index] != played.card))
+      weight *= kUnlikePlay;
     if (!t.PutInTrick(s, played.card)) return 1;  // not the deal's own history: no opinion
     t.RecordPlayedCard();
     if (t.fieldCards.size() == kSeatCount) t.ClearTrickTo(TeamOf(t.TakeTrick()));
+  }
+  if (ruleCard) {
+    const int index = hard[seat_].getNextCardToPlaceIndex({t, seat_, rng_});
+    if (index >= 0) *ruleCard = t.players[seat_].cards[index].Index();
   }
   return weight;
 }

@@ -21,8 +21,9 @@ class PlayInference {
   // False when the piles do not chain into one history (the weight is then always 1).
   bool Usable() const { return usable_; }
   // The weight of a deal: a factor for every play of an opponent that the Hard level would not
-  // have made from the deal's hands. `hands` are the four hands as they are now.
-  double Weight(const solver::Mask hands[kSeatCount]);
+  // have made from the deal's hands. `hands` are the four hands as they are now. `ruleCard`,
+  // when given, gets the card (solver id) the Hard level would play now for the seat, or -1.
+  double Weight(const solver::Mask hands[kSeatCount], int* ruleCard = nullptr);
 
  private:
   int seat_;

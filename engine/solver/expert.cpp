@@ -76,7 +76,13 @@ ExpertChoice Expert::ChooseCard(const SeatView& view, const DealWeight& weigh) {
       d.hands[view.seat] = view.ownHand;
       double w = 1;
       if (hinted) w *= TrumpHintWeight(d.hands[view.hakem] | view.playedBy[view.hakem], view.trump);
-      if (weigh) w *= weigh(d.hands);
+      d.ruleCard = -1;
+      if (weigh) {
+        DealJudgement j = weigh(d.hands);
+        w *= j.weight;
+        d.ruleCard = j.ruleCard;
+      }
+      d.weight = w;
       sum += w;
       d.cumulative = sum;
       pool.push_back(d);
@@ -116,6 +122,21 @@ ExpertChoice Expert::ChooseCard(const SeatView& view, const DealWeight& weigh) {
   }
   solver_.ClearDeadline();
   solver_.ResetAbort();
+  if (choice.samples < options_.minSamples) {
+    // Too few solved deals to trust: the rule cards of the weighed pool vote.
+    double votes[kSuits * kRanks] = {};
+    double cast = 0;
+    for (const WeighedDeal& d : pool)
+      if (d.ruleCard >= 0 && (legal & Bit(d.ruleCard)))
+        votes[d.ruleCard] += d.weight, cast += d.weight;
+    if (cast > 0) {
+      int best = -1;
+      for (Mask m = legal; m; m &= m - 1)
+        if (best < 0 || votes[Lowest(m)] > votes[best]) best = Lowest(m);
+      choice.voted = true;
+      return finish(best);
+    }
+  }
   if (choice.samples == 0) {
     choice.fallback = true;
     return finish(PlainPlay(view));

@@ -26,6 +26,8 @@ struct ExpertOptions {
   // Deals drawn and weighed before solving when there is a weight (at most a quarter of the
   // budget goes to drawing them).
   int poolSize = 256;
+  // Below this many solved deals, the weighted vote of the pool's rule cards decides instead.
+  int minSamples = 6;
   // For whoever supplies a DealWeight from the plays (engine/ai/play_inference.h).
   bool playInference = true;
   uint64_t seed = 1;
@@ -35,16 +37,23 @@ struct ExpertChoice {
   int card = -1;          // plain card id, legal for the view
   int samples = 0;        // deals solved
   bool forced = false;    // every legal card does the same: nothing to solve
-  bool fallback = false;  // no deal was solved in time: PlainPlay chose
+  bool voted = false;     // too few deals were solved: the rule cards of the pool chose
+  bool fallback = false;  // nothing else could choose in time: PlainPlay chose
   double elapsedMs = 0;
 };
 
 class Expert {
  public:
   explicit Expert(ExpertOptions options = {});
-  // How likely a deal (all four hands as they are now) makes what the table has shown, beyond
-  // the cards and voids the sampler already respects: any non-negative scale.
-  using DealWeight = std::function<double(const Mask hands[kSeats])>;
+  // What a helper outside the solver makes of a sampled deal (all four hands as they are now):
+  // how likely it makes what the table has shown, beyond the cards and voids the sampler
+  // already respects (any non-negative scale), and the card a rule-based player would play
+  // from it (-1: none).
+  struct DealJudgement {
+    double weight = 1;
+    int ruleCard = -1;
+  };
+  using DealWeight = std::function<DealJudgement(const Mask hands[kSeats])>;
 
   // Needs a view that passes CheckView; an impossible view (no deal fits it) gets PlainPlay.
   // `weigh`, when given, weighs the sampled deals (see ExpertOptions::poolSize).
@@ -55,6 +64,8 @@ class Expert {
   struct WeighedDeal {
     Mask hands[kSeats];
     double cumulative;  // sum of the weights up to this deal
+    double weight;
+    int ruleCard;
   };
 
   ExpertOptions options_;

@@ -92,5 +92,34 @@ TEST(Expert, FallsBackWhenNoDealCanBeSolved) {
   }
 }
 
+// With too few deals solved, the rule cards of the weighed pool vote, each deal by its weight:
+// the heavier card wins although more deals named the other.
+TEST(Expert, TooFewDealsLeaveTheChoiceToTheWeighedRuleCards) {
+  std::mt19937_64 rng(4);
+  ExpertOptions options;
+  options.budgetMs = 0;
+  options.trumpHint = false;
+  Expert expert(options);
+  Position p = RandomPosition(rng, 13, 0, 0, Variant::hokm, 0);
+  uint8_t voids[kSeats] = {};
+  SeatView v = ViewOf(p, 0, voids);
+  Mask legal = LegalCards(v);
+  ASSERT_GE(Count(legal), 2);
+  int light = Lowest(legal), heavy = Highest(legal);
+  int calls = 0;
+  auto weigh = [&](const Mask[kSeats]) {
+    // Two of every three deals name the light card, with a tenth of the weight.
+    Expert::DealJudgement j;
+    bool lightOne = calls++ % 3 != 2;
+    j.ruleCard = lightOne ? light : heavy;
+    j.weight = lightOne ? 0.1 : 1;
+    return j;
+  };
+  ExpertChoice c = expert.ChooseCard(v, weigh);
+  EXPECT_TRUE(c.voted);
+  EXPECT_EQ(c.card, heavy);
+  EXPECT_GT(calls, 0);
+}
+
 }  // namespace
 }  // namespace hokm::solver::testing
