@@ -88,6 +88,8 @@ class Dispatcher {
   const CodeStats& Stats(protocol::OPCODES code) const;
   // Requests running or waiting on their line, over every connection.
   size_t waiting() const { return waiting_; }
+  // Whether the connection's line has work running or waiting.
+  bool Busy(int connection) const { return lines_.contains(connection); }
 
   // The most a line holds; what comes beyond is dropped (and logged), so that a peer flooding
   // requests at a slow store cannot grow the server without bound.

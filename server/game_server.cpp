@@ -295,6 +295,7 @@ void GameServer::RestartBatch() {
   Log("Commit Failed, Replies Dropped: " + std::to_string(pending_.size()));
   pending_.clear();
   connections_.ClearAllAccounts();
+  allMaybeBound_ = true;
   db_->CommitBatch();  // fails, and closes the undone batch
   batched_ = db_->BeginBatch().ok();
   ReloadRankings();
@@ -315,8 +316,9 @@ void GameServer::EndFrame() {
       // The store has logged why; none of the frame's writes is kept, so nothing is confirmed.
       Log("Commit Failed, Replies Dropped: " + std::to_string(pending_.size()));
       pending_.clear();
-      // Sign-ins of the frame are undone with it.
+      // Sign-ins and sign-outs of the frame are undone with it.
       connections_.ClearAllAccounts();
+      allMaybeBound_ = true;
       ReloadRankings();
     }
   }
@@ -346,8 +348,11 @@ void GameServer::HandleEvent(net::NetEvent& event) {
 void GameServer::OnConnect(int connection) {
   if (!connections_.Add(connection)) return;
   // An account can still be bound to this id when the sign-out of its last holder failed or
-  // was rolled back with its frame; a newcomer on the id must never inherit it.
-  dispatcher_->Enqueue(connection, [this](Request& r) { return SignOutConnection(r); });
+  // was rolled back with its frame; a newcomer on the id must never inherit it. (When the last
+  // holder's sign-out is still in the line, it may yet fail: the newcomer signs out again.)
+  if (allMaybeBound_ || maybeBound_.contains(connection) || dispatcher_->Busy(connection)) {
+    dispatcher_->Enqueue(connection, [this](Request& r) { return SignOutConnection(r); });
+  }
   onlineCounter_->AddOnlines();
   Log("User Connected..." + std::to_string(connection));
 }
@@ -379,7 +384,12 @@ Routine GameServer::ConnectionClosed(Request& request) {
 Routine GameServer::SignOutConnection(Request& request) {
   auto status =
       co_await AccountStore(request.db()).ChangeUserConnectionStatus(request.connection());
-  if (!status.ok()) Log("Sign-Out Failed: " + status.error);
+  if (status.ok()) {
+    maybeBound_.erase(request.connection());
+  } else {
+    maybeBound_.insert(request.connection());
+    Log("Sign-Out Failed: " + status.error);
+  }
 }
 
 void GameServer::AddDisconnectHook(std::function<void(int)> hook) {

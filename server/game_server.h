@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/net/server_transport.h"
@@ -145,6 +146,11 @@ class GameServer final : public Outbox {
   std::unique_ptr<HttpPushSender> push_;
   std::vector<std::function<void(int)>> disconnectHooks_;
   StoreLayer storeLayer_;
+  // Connection ids an account may still be bound to in the store: their sign-out failed (all
+  // of them once a frame's writes were undone). Only these need a sign-out when a newcomer
+  // gets the id; every other id was signed out when its connection closed.
+  std::unordered_set<int> maybeBound_;
+  bool allMaybeBound_ = false;
   bool downServer_ = false;
   bool inFrame_ = false;
   bool batched_ = false;

@@ -143,17 +143,20 @@ TEST_P(LoopTest, StartClearsStaleSignInsAndSeedsOnce) {
 }
 
 TEST_P(LoopTest, ANewConnectionNeverInheritsAnAccountLeftBoundToItsId) {
+  disk_ = std::make_unique<store::testing::FailingLogWrites>();
   StartServer();
   TestClient& first = Connect();
   const protocol::User_Data owner = DeviceLogin(first, "owner-device");
   const int id = StoredAccount(owner.userId).internalId;
   ASSERT_NE(id, -1);
+  // The sign-out on that disconnect fails with its frame: the account still names the id.
+  hokm::testing::LogCapture log;
+  disk_->failLogWrites = true;
   first.Disconnect();
-  ASSERT_TRUE(PumpUntil([&] { return server_->connections().size() == 0; }));
-  // As if the sign-out on that disconnect had failed: the account still names the id.
-  Model_Users account = StoredAccount(owner.userId);
-  account.internalId = id;
-  StoreAccount(account);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return server_->connections().size() == 0 && log.Contains("Commit Failed"); }));
+  disk_->failLogWrites = false;
+  ASSERT_EQ(StoredAccount(owner.userId).internalId, id);
 
   TestClient& stranger = Connect();
   ASSERT_EQ(stranger.connectionId(), id);  // the freed slot is handed out again
