@@ -9,6 +9,16 @@
 #include "platform/store/sqlite_store_query.h"
 
 namespace hokm::store {
+namespace {
+
+// A request's savepoint keeps the original of every page the request changes in a journal of
+// its own. Up to this size it is one block of memory (a sign-in's is ~50 KiB); past it SQLite
+// moves it to a temporary file. Set before SQLite first starts, as SQLite requires.
+constexpr int kSavepointJournalInMemory = 120 << 10;
+[[maybe_unused]] const int kJournalConfigured =
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kSavepointJournalInMemory);
+
+}  // namespace
 
 std::string SqliteStore::Step(const char* sql) {
   sqlite3_stmt*& statement = statements_[sql];

@@ -21,11 +21,11 @@ namespace hokm::store {
 
 class StoreSession;
 
-// One store call awaited by a routine; made by StoreSession, awaited at once.
-template <typename T>
+// One store call awaited by a routine; made by StoreSession, awaited at once. `Op` is the call
+// itself, run against a store: in place, or moved onto a worker when the store posts its calls.
+template <typename T, typename Op>
 class [[nodiscard]] StoreCall {
  public:
-  using Op = std::function<T(DocumentStore&)>;
   StoreCall(StoreSession& session, bool write, Op op)
       : session_(&session), write_(write), op_(std::move(op)) {}
 
@@ -56,17 +56,45 @@ class StoreSession {
   StoreSession& operator=(const StoreSession&) = delete;
   ~StoreSession();
 
-  StoreCall<Result<std::int64_t>> Count(std::string_view collection, Filter filter);
-  StoreCall<Status> Insert(std::string_view collection, Document document);
-  StoreCall<Result<std::optional<Document>>> FindFirst(std::string_view collection, Filter filter);
-  StoreCall<Result<std::vector<Document>>> FindAll(std::string_view collection, Filter filter);
-  StoreCall<Result<std::vector<Document>>> FindSorted(std::string_view collection, Filter filter,
-                                                      SortOrder sort, std::int64_t limit);
-  StoreCall<Result<bool>> ReplaceFirst(std::string_view collection, Filter filter,
-                                       Document document);
-  StoreCall<Result<std::int64_t>> Remove(std::string_view collection, Filter filter);
-  StoreCall<Result<std::int64_t>> SetFields(std::string_view collection, Filter filter,
-                                            Document fields);
+  auto Count(std::string_view collection, Filter filter) {
+    return Call<Result<std::int64_t>>(false, [c = std::string(collection), f = std::move(filter)](
+                                                 DocumentStore& db) { return db.Count(c, f); });
+  }
+  auto Insert(std::string_view collection, Document document) {
+    return Call<Status>(true, [c = std::string(collection), d = std::move(document)](
+                                  DocumentStore& db) { return db.Insert(c, d); });
+  }
+  auto FindFirst(std::string_view collection, Filter filter) {
+    return Call<Result<std::optional<Document>>>(
+        false, [c = std::string(collection), f = std::move(filter)](DocumentStore& db) {
+          return db.FindFirst(c, f);
+        });
+  }
+  auto FindAll(std::string_view collection, Filter filter) {
+    return Call<Result<std::vector<Document>>>(
+        false, [c = std::string(collection), f = std::move(filter)](DocumentStore& db) {
+          return db.FindAll(c, f);
+        });
+  }
+  auto FindSorted(std::string_view collection, Filter filter, SortOrder sort, std::int64_t limit) {
+    return Call<Result<std::vector<Document>>>(
+        false, [c = std::string(collection), f = std::move(filter), s = std::move(sort),
+                limit](DocumentStore& db) { return db.FindSorted(c, f, s, limit); });
+  }
+  auto ReplaceFirst(std::string_view collection, Filter filter, Document document) {
+    return Call<Result<bool>>(
+        true, [c = std::string(collection), f = std::move(filter),
+               d = std::move(document)](DocumentStore& db) { return db.ReplaceFirst(c, f, d); });
+  }
+  auto Remove(std::string_view collection, Filter filter) {
+    return Call<Result<std::int64_t>>(true, [c = std::string(collection), f = std::move(filter)](
+                                                DocumentStore& db) { return db.Remove(c, f); });
+  }
+  auto SetFields(std::string_view collection, Filter filter, Document fields) {
+    return Call<Result<std::int64_t>>(
+        true, [c = std::string(collection), f = std::move(filter),
+               d = std::move(fields)](DocumentStore& db) { return db.SetFields(c, f, d); });
+  }
 
   // Calls made so far (each one round trip to a networked database).
   int operations() const { return operations_; }
@@ -85,8 +113,12 @@ class StoreSession {
   LoopInbox* inbox() { return inbox_; }
 
  private:
-  template <typename T>
+  template <typename T, typename Op>
   friend class StoreCall;
+  template <typename T, typename Op>
+  StoreCall<T, Op> Call(bool write, Op op) {
+    return StoreCall<T, Op>(*this, write, std::move(op));
+  }
   // Called as a call starts.
   void Starting(bool write);
   template <typename T>
@@ -102,16 +134,16 @@ class StoreSession {
   bool scopeOpen_ = false;
 };
 
-template <typename T>
-bool StoreCall<T>::await_ready() {
+template <typename T, typename Op>
+bool StoreCall<T, Op>::await_ready() {
   session_->Starting(write_);
   if (!session_->db().AnswersInline()) return false;
   inline_.emplace(op_(session_->db()));
   return true;
 }
 
-template <typename T>
-void StoreCall<T>::Post(RoutineFrame& frame, std::coroutine_handle<> h) {
+template <typename T, typename Op>
+void StoreCall<T, Op>::Post(RoutineFrame& frame, std::coroutine_handle<> h) {
   posted_ = std::make_shared<std::optional<T>>();
   LoopInbox* inbox = session_->inbox();
   session_->db().Post([answer = posted_, op = std::move(op_), inbox, scheduler = frame.scheduler,
@@ -122,8 +154,8 @@ void StoreCall<T>::Post(RoutineFrame& frame, std::coroutine_handle<> h) {
   });
 }
 
-template <typename T>
-T StoreCall<T>::await_resume() {
+template <typename T, typename Op>
+T StoreCall<T, Op>::await_resume() {
   T answer = inline_ ? std::move(*inline_) : std::move(**posted_);
   session_->Answered(answer);
   return answer;
