@@ -22,7 +22,7 @@ using protocol::ScriptData;
 namespace {
 
 int NoAnswer(Session& s) {
-  s.err << kNoAnswer_ << "\n";
+  s.err << kNoAnswerText << "\n";
   return kNoAnswer;
 }
 

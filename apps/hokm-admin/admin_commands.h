@@ -13,7 +13,7 @@ namespace hokm::admin {
 
 enum Exit : int { kOk = 0, kRefused = 1, kUsage = 2, kNoAnswer = 3 };
 
-inline constexpr const char* kNoAnswer_ = "no answer: wrong password or server down";
+inline constexpr const char* kNoAnswerText = "no answer: wrong password or server down";
 
 struct Session {
   AdminClient& client;

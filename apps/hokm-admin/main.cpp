@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   AdminClient client;
   std::string error;
   if (!client.Connect(host, static_cast<uint16_t>(port), timeout, error)) {
-    std::cerr << kNoAnswer_ << " (" << error << ")\n";
+    std::cerr << kNoAnswerText << " (" << error << ")\n";
     return kNoAnswer;
   }
   Session s{client, *password, json, timeout, std::cout, std::cerr};

@@ -53,7 +53,9 @@ TEST_F(ConfigTest, CommandLineBeatsEnvironmentBeatsFileBeatsDefaults) {
                                      "serverPort_Live = 2222\n"
                                      "sync = \"full\"\n"
                                      "HOKM_SHUTDOWN_PASSWORD = \"file-secret\"\n"
-                                     "HOKM_ADMIN_PASSWORD = \"file-admin\"\n");
+                                     "HOKM_ADMIN_PASSWORD = \"file-admin\"\n"
+                                     "pushUrl = \"https://push.example/send\"\n"
+                                     "HOKM_PUSH_SERVER_KEY = \"file-key\"\n");
   CommandLineOptions cli;
   cli.configFile = toml;
   ServerConfig config;
@@ -63,13 +65,22 @@ TEST_F(ConfigTest, CommandLineBeatsEnvironmentBeatsFileBeatsDefaults) {
   EXPECT_EQ(config.settings.gameVersion, 9);
   EXPECT_EQ(config.sync, SyncMode::kFull);
   EXPECT_EQ(config.secrets.shutdownPassword, "file-secret");
+  EXPECT_EQ(config.pushUrl, "https://push.example/send");
+  EXPECT_EQ(config.secrets.pushServerKey, "file-key");
+  EXPECT_EQ(config.pushTimeoutMs, 5000);
 
-  env_ = {{"HOKM_PORT", "3333"}, {"HOKM_SHUTDOWN_PASSWORD", "env-secret"}, {"HOKM_SYNC", "normal"}};
+  env_ = {{"HOKM_PORT", "3333"},
+          {"HOKM_SHUTDOWN_PASSWORD", "env-secret"},
+          {"HOKM_SYNC", "normal"},
+          {"HOKM_PUSH_URL", "http://127.0.0.1:8080/fcm/send"},
+          {"HOKM_PUSH_TIMEOUT_MS", "750"}};
   ASSERT_TRUE(Resolve(cli, config, error)) << error;
   EXPECT_EQ(config.settings.serverPort, 3333);
   EXPECT_EQ(config.secrets.shutdownPassword, "env-secret");
   EXPECT_EQ(config.secrets.adminPassword, "file-admin");
   EXPECT_EQ(config.sync, SyncMode::kNormal);
+  EXPECT_EQ(config.pushUrl, "http://127.0.0.1:8080/fcm/send");
+  EXPECT_EQ(config.pushTimeoutMs, 750);
 
   cli.port = 4444;
   cli.sync = "full";
@@ -125,6 +136,8 @@ TEST_F(ConfigTest, BadInputIsReportedClearly) {
       {"{\"serverPort\": }", "not a JSON object"},
       {"storeWorkers = 0\n", "from 1 to 64"},
       {"storeTimeoutMs = \"5s\"\n", "from 100 to 600000"},
+      {"pushUrl = \"ftp://push\"\n", "http:// or https://"},
+      {"pushTimeoutMs = 10\n", "from 100 to 60000"},
   };
   for (const Case& c : cases) {
     CommandLineOptions cli;
