@@ -44,6 +44,14 @@ constexpr std::array kTexts = {
     Entry{Text::kAvatarChosen, "آواتار انتخاب شد", "Done!"},
     Entry{Text::kCardChosen, "کارت انتخاب شد", "Done!"},
     Entry{Text::kNoName, "------", "------"},
+    Entry{Text::kSearchOpponent, "در حال جست جو هم تیمی...", "Search For opponent..."},
+    Entry{Text::kSearchOpponentFriend, "در حال جست جو هم تیمی...", "Search For Opponent..."},
+    Entry{Text::kNotFound, "در حال حاظر هم تیمی پیدا نشد!", "Not Find!"},
+    Entry{Text::kReadyWait, "هم تیمی آماده هست.لطفا کمی صبر کنید", "Ready! Please Wait..."},
+    Entry{Text::kTeammateLeft, "هم تیمی از بازی خارج شد!", "Opponent Disconnected!"},
+    Entry{Text::kConnectionProblem, "مشکل در برقرای ارتباط با سرور", "Connection Problem!"},
+    Entry{Text::kConnectionLost, "اتصال شما به سرور قطع شد!", "Connection Lost!"},
+    Entry{Text::kOpponentDisconnected, "حریف شما از بازی خارج شد!", "Opponent Disconnected!"},
 };
 
 }  // namespace

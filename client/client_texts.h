@@ -27,6 +27,14 @@ enum class Text {
   kAvatarChosen,
   kCardChosen,
   kNoName,  // the search result's name before anything is found
+  kSearchOpponent,
+  kSearchOpponentFriend,
+  kNotFound,
+  kReadyWait,
+  kTeammateLeft,       // the matchmaking panel: the other player never started
+  kConnectionProblem,  // a fee the server did not take
+  kConnectionLost,
+  kOpponentDisconnected,
 };
 
 // The text in the chosen language, with "{0}" replaced by `argument`.

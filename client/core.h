@@ -112,6 +112,11 @@ class Core {
   void changeCardfront(int32_t indx);
   void ChangeLang(bool farsi);
 
+  // A message box with one of the hub's texts, in the player's language.
+  void Notify(Text text) { ShowMessage(text); }
+  // Whether texts are shown in Persian now.
+  bool prefsFarsi() const { return farsi(); }
+
   static void Log(std::string_view text);
   static void LogError(std::string_view text);
 

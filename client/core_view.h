@@ -29,15 +29,20 @@ enum class Panel {
   kTutorial,
   kFriendsPanel,      // read only: whether the friends panel is open
   kMatchmakingPanel,  // read only: whether the matchmaking panel is open
+  kMatchRetry,        // the matchmaking panel's btnRetry
+  kMatchStatusText,   // the matchmaking panel's txtsearching
 };
 
 enum class Label {
-  kUserName,      // txtuname
-  kCoinCount,     // txtcoincount
-  kReferralCode,  // txtreferalprize
-  kMyId,          // txtmyid
-  kUnreadCount,   // txtsmscount
-  kSearchName,    // the search result's name
+  kUserName,        // txtuname
+  kCoinCount,       // txtcoincount
+  kReferralCode,    // txtreferalprize
+  kMyId,            // txtmyid
+  kUnreadCount,     // txtsmscount
+  kSearchName,      // the search result's name
+  kMatchStatus,     // the matchmaking panel's txtsearching
+  kMatchMyName,     // txtname
+  kMatchOtherName,  // txtanothername
 };
 
 enum class Input {
@@ -52,7 +57,7 @@ enum class Control {
 };
 
 // Where an avatar picture is shown.
-enum class Picture { kMainProfile, kMyProfile, kSearchResult };
+enum class Picture { kMainProfile, kMyProfile, kSearchResult, kMatchMe, kMatchOther };
 
 enum class Catalogue { kAvatars, kCardBacks, kCardFronts };
 

@@ -25,6 +25,7 @@
 namespace hokm {
 
 class DataBaseHandler;
+class OnlineFlow;
 class SavedGameWriter;
 struct SavedTable;
 
@@ -76,6 +77,8 @@ class GameManager : public DropRules {
   PlainPrefs* prefs = nullptr;
   uint64_t owner = 0;
   HokmTimer hokmTimer;  // seat 0's trump countdown in robot and online games
+  // The online match on this table, which then takes the turn after each card; none offline.
+  OnlineFlow* online = nullptr;
 
   Card& CardAt(CardId id) { return allCards[id.Index()]; }
   Card& CardAt(CardType type, int number) { return CardAt(CardId{type, number}); }
@@ -166,6 +169,7 @@ class GameManager : public DropRules {
   }
 
  private:
+  friend class OnlineFlow;  // the online flow reuses the steps below
   void SnapHand(int seat);
   void Raise(TableEvent event, int arg = 0) { view->OnTableEvent(event, arg); }
   void RaiseStep(const StepEvent& event);

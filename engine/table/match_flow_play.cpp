@@ -3,6 +3,7 @@
 #include "engine/motion/table_landing.h"
 #include "engine/rules/scoring.h"
 #include "engine/table/game_manager.h"
+#include "engine/table/online_flow.h"
 
 namespace hokm {
 
@@ -28,7 +29,10 @@ Routine GameManager::PlaceCard(int seat, CardId id, bool fromrandom) {
   Card& card = CardAt(id);
   const bool ownTurn = isOurTurn && seat == 0;
   // Seat 0's input stays locked from the drop on, also through the robot game's delay.
-  if (ownTurn) gameLock = true;
+  if (ownTurn) {
+    gameLock = true;
+    isOurTurn = false;  // one card per turn, however long the landing takes
+  }
   if (settings.isRobot) {
     co_await WaitForSeconds{static_cast<double>(rng->Range(1, 3))};
     if ((index = table.players[seat].IndexOf(id)) < 0) co_return;
@@ -61,6 +65,10 @@ Routine GameManager::PlaceCard(int seat, CardId id, bool fromrandom) {
   RaiseStep(played);
   co_await WaitForSeconds{0.5};
   gameLock = false;
+  if (online) {
+    co_await online->GoToNextPlayerOnline();
+    co_return;
+  }
   co_await GoToNextPlayer();
 }
 

@@ -18,10 +18,10 @@ struct TableSettings {
   bool isGameWithSaras = false;
   bool isOnline = false;
   bool isRobot = false;
-  int currdast = 3;          // robot game: the lead in points that ends the match
-  int roundforsat = 10;      // robot game: seconds a seat has for a card
-  int hokmselectforsat = 6;  // robot game: seconds the hakem has to name trump
-  int currcoinprize = 0;     // robot game: coins shown and asked for on a win
+  int currdast = 3;          // robot and online: the lead in points that ends it
+  int roundforsat = 10;      // robot and online: seconds a seat has for a card
+  int hokmselectforsat = 6;  // robot and online: seconds to name trump
+  int currcoinprize = 0;     // robot and online: coins asked for on a win
   bool isFast = false;       // the player chose fast table animations
   bool farsi = false;        // language of the texts the table produces
 
@@ -45,10 +45,10 @@ struct TableSettings {
     return isFast ? 0.3f : 0.55f;
   }
   bool IsOfflineMatch() const { return !isOnline && !isRobot; }
-  // Offline the match ends when the points played reach the number of hands; a robot game
-  // ends when one team leads by `currdast`.
+  // Offline the match ends when the points played reach the number of hands; robot and online
+  // games end when one team leads by `currdast`.
   MatchGoal Goal() const {
-    return isRobot ? MatchGoal{true, currdast} : MatchGoal{false, dastCount};
+    return isRobot || isOnline ? MatchGoal{true, currdast} : MatchGoal{false, dastCount};
   }
 };
 
