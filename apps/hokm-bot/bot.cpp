@@ -1,5 +1,7 @@
 #include "apps/hokm-bot/bot.h"
 
+#include "apps/hokm-bot/bot_play.h"
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -65,7 +67,15 @@ class Bot {
     const double stepsUntil = options_.seconds > 0 ? options_.seconds : kStepSeconds;
     Pump([&] { return options_.seconds > 0 ? elapsed() >= options_.seconds : StepsDone(); },
          [&] { return elapsed() >= stepsUntil; });
-    const bool stepsOk = StepsDone() && !steps_.failed;
+    bool stepsOk = StepsDone() && !steps_.failed;
+    if (stepsOk && !options_.play.empty()) {
+      const PumpFn pump = [&](const std::function<bool()>& done, double seconds) {
+        const double until = elapsed() + seconds;
+        Pump(done, [&] { return elapsed() >= until; });
+        return done();
+      };
+      stepsOk = PlayMatches(options_, *core_, *net_, view_, scheduler_, pump, report);
+    }
     // The report's friend list, asked for last so that it shows the run's friendships.
     bool listed = false;
     std::vector<BotFriend> friends;

@@ -18,7 +18,14 @@ struct BotOptions {
   std::string name;
   std::string friendName;
   double seconds = 0;  // 0: until the steps are done
+  // Online matches: "quick", "league1".."league6" or "friend:NAME"; empty: none.
+  std::string play;
+  int matches = 1;
+  double speed = 1;  // game time runs this many times faster than real time
 };
+
+// The match code and friend's display name of a --play value; false when it names none.
+bool ParsePlay(const std::string& play, int& code, std::string& friendName);
 
 struct BotFriend {
   std::string userId;
@@ -33,6 +40,11 @@ struct BotReport {
   std::vector<BotFriend> friends;
   int32_t connects = 0;
   int32_t signIns = 0;
+  int32_t matches = 0;
+  int32_t wins = 0;
+  int32_t losses = 0;
+  int32_t divergences = 0;
+  int32_t prizeRequests = 0;
 };
 
 }  // namespace hokm::bot
@@ -40,7 +52,9 @@ struct BotReport {
 namespace hokm::protocol {
 HOKM_RECORD(bot::BotFriend, HOKM_FIELD(userId), HOKM_FIELD(displayName), HOKM_FIELD(pending));
 HOKM_RECORD(bot::BotReport, HOKM_FIELD(userId), HOKM_FIELD(displayName), HOKM_FIELD(coins),
-            HOKM_FIELD(friends), HOKM_FIELD(connects), HOKM_FIELD(signIns));
+            HOKM_FIELD(friends), HOKM_FIELD(connects), HOKM_FIELD(signIns), HOKM_FIELD(matches),
+            HOKM_FIELD(wins), HOKM_FIELD(losses), HOKM_FIELD(divergences),
+            HOKM_FIELD(prizeRequests));
 }  // namespace hokm::protocol
 
 namespace hokm::bot {

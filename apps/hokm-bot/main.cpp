@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
   CLI::App app(
       "Signs in by device as the game client does, registers NAME when the account has none, "
       "asks the player named by --friend for friendship, accepts the requests it receives, reads "
-      "the clock, stays connected for --seconds (0: until those steps are done) and prints one "
-      "JSON object. Exit status 0 when every step got its reply, 1 otherwise, 2 for bad "
+      "the clock, plays --matches online matches of the --play kind, stays connected for --seconds "
+      "(0: until those steps are done) and prints one JSON object. Exit status 0 when every step got its reply, 1 otherwise, 2 for bad "
       "arguments.",
       "hokm-bot");
   app.add_option("--server", options.server, "HOST:PORT of the game server")->required();
@@ -24,12 +24,24 @@ int main(int argc, char** argv) {
   app.add_option("--friend", options.friendName, "display name of the player to befriend");
   app.add_option("--seconds", options.seconds, "how long to stay connected")
       ->check(CLI::NonNegativeNumber);
+  app.add_option("--play", options.play,
+                 "play online matches: quick, league1..league6 or friend:NAME");
+  app.add_option("--matches", options.matches, "how many online matches to play")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--speed", options.speed, "game time runs this many times faster")
+      ->check(CLI::Range(0.1, 100.0));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
     return app.exit(help);
   } catch (const CLI::ParseError& failure) {
     app.exit(failure);
+    return 2;
+  }
+  int code = 0;
+  std::string friendName;
+  if (!options.play.empty() && !hokm::bot::ParsePlay(options.play, code, friendName)) {
+    std::fprintf(stderr, "hokm-bot: --play \"%s\" is no match kind\n", options.play.c_str());
     return 2;
   }
   if (!hokm::client::ParseHostPort(options.server)) {

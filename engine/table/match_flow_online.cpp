@@ -91,7 +91,7 @@ Routine OnlineFlow::WaitingTimer() {
   }
   if (!waiting.shown) co_return;
   waiting.shown = false;
-  OnPlayerDisconnected(anotherpeerid_);
+  OpponentLeft();
 }
 
 void OnlineFlow::CloseWaiting() {

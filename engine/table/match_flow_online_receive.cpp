@@ -16,7 +16,8 @@ void OnlineFlow::Enqueue(Message message) {
 }
 
 Routine OnlineFlow::Await(Kind kind, Message& out, bool& ok) {
-  while (queue_.empty() && !Over()) co_await NextFrame{};
+  while (queue_.empty() && !Over() && !otherLeft_) co_await NextFrame{};
+  if (!Over() && queue_.empty() && otherLeft_) OpponentLeft();
   if (Over()) {
     ok = false;
     co_return;
@@ -83,7 +84,16 @@ void OnlineFlow::Diverged(const std::string& why) {
 void OnlineFlow::OnPlayerDisconnected(int peerid) {
   if (Over()) return;
   if (peerid == mypeerid_) return ConnectionLost();
-  // The remaining player wins 3 - 0; nobody takes over the empty seat.
+  if (peerid != anotherpeerid_) return;
+  // Before the match began the other simply never came. Later, what the other sent before
+  // leaving is played first: a player who leaves right after the last card hands over no win.
+  if (!anotherIsReady || waiting.shown) return OpponentLeft();
+  otherLeft_ = true;
+}
+
+// The remaining player wins 3 - 0; nobody takes over the empty seat.
+void OnlineFlow::OpponentLeft() {
+  if (Over()) return;
   t_.LeaveTable();
   t_.DisableHokmPanel();
   t_.state.outcome.win = true;

@@ -93,7 +93,8 @@ class OnlineFlow : public MatchListener {
   void ReceiveUnreadable(const std::string& what);
 
   // A player left the room (the server's word, or the waiting panel ran out). Nothing once the
-  // match is over.
+  // match is over; during the match it takes effect when the table next waits for the other
+  // player's message and none is left.
   void OnPlayerDisconnected(int peerid);
   // The connection to the server is gone: the server has already taken this player out.
   void ConnectionLost();
@@ -129,6 +130,7 @@ class OnlineFlow : public MatchListener {
   // or a message of another kind stands first (the tables diverged).
   Routine Await(Kind kind, Message& out, bool& ok);
   void Diverged(const std::string& why);
+  void OpponentLeft();
   void Finish(OnlineEnd how);
 
   Routine SendIAmInGame();
@@ -162,6 +164,7 @@ class OnlineFlow : public MatchListener {
   int dir_;
   int waitforoppoment_;
   bool handOver_ = false;
+  bool otherLeft_ = false;  // the server said so; taken when the table next waits for the other
   std::deque<Message> queue_;
   std::array<std::vector<CardId>, kSeatCount> handsBefore_{};
 };

@@ -83,13 +83,14 @@ struct Match {
     Side& side;
   };
   // Both clocks in step, messages delivered between frames, until both ended.
-  void Run(double maxSeconds = 3000) {
+  void Run(double maxSeconds = 3000, const std::function<void()>& eachFrame = nullptr) {
     a.table.Start();
     b.table.Start();
     a.flow.Start();
     b.flow.Start();
     for (double t = 0; t < maxSeconds; t += 0.05) {
       if (a.flow.end != OnlineEnd::kRunning && b.flow.end != OnlineEnd::kRunning) return;
+      if (eachFrame) eachFrame();
       for (Side* s : {&a, &b}) {
         auto pending = std::move(s->pipe.pending);
         s->pipe.pending.clear();
@@ -129,6 +130,44 @@ TEST(OnlineFlowTest, BothTablesPlayTheSameMatchesCardForCard) {
     EXPECT_LT(m.a.pipe.iams + m.b.pipe.iams, 10);
   }
   EXPECT_TRUE(drawFromThree) << "no seed started the draw at seat 3";
+}
+
+TEST(OnlineFlowTest, LeavingRightAfterTheLastCardHandsTheOtherNoWin) {
+  int behind = 0;
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
+    Match m(seed);
+    bool told = false;
+    m.Run(3000, [&] {
+      // Whoever is over first leaves at once, while the other still plays its last trick.
+      for (auto [gone, other, peer] : {std::tuple{&m.a, &m.b, 0}, std::tuple{&m.b, &m.a, 1}}) {
+        if (told || gone->flow.end != OnlineEnd::kFinished) continue;
+        told = true;
+        if (other->flow.end == OnlineEnd::kRunning) ++behind;
+        other->flow.OnPlayerDisconnected(peer);
+      }
+    });
+    EXPECT_EQ(m.a.flow.end, OnlineEnd::kFinished) << seed;
+    EXPECT_EQ(m.b.flow.end, OnlineEnd::kFinished) << seed;
+    EXPECT_EQ(m.a.table.gm->table.team1GameScore, m.b.table.gm->table.team2GameScore) << seed;
+  }
+  EXPECT_GT(behind, 0);
+}
+
+TEST(OnlineFlowTest, ALeaveMidHandEndsAtTheNextWaitForTheOther) {
+  Match m(5);
+  bool told = false;
+  m.Run(3000, [&] {
+    if (!told && m.b.cards.size() >= 5) {
+      told = true;
+      m.a.pipe.pending.clear();  // the leader is gone: nothing more of it arrives
+      m.a.flow.ConnectionLost();
+      m.b.flow.OnPlayerDisconnected(0);
+    }
+  });
+  EXPECT_EQ(m.a.flow.end, OnlineEnd::kConnectionLost);
+  EXPECT_EQ(m.b.flow.end, OnlineEnd::kOpponentLeft);
+  EXPECT_EQ(m.b.table.gm->state.gameover.txtscore, "3  -  0");
+  EXPECT_TRUE(m.b.table.gm->state.gameover.txtdisconnected);
 }
 
 TEST(OnlineFlowTest, AnImpossibleCardPositionEndsTheMatchAsALostConnection) {

@@ -22,6 +22,9 @@ TEST(BotArgumentsTest, BadArgumentsEndWithStatusTwo) {
       {"--server", "127.0.0.1:11500", "--data", data, "--colour", "red"},
       {"--server", "127.0.0.1:11500", "--data", (dir.path() / "file").string()},
       {"--server", "127.0.0.1:11500", "--data", data, "--name", " Bob "},
+      {"--server", "127.0.0.1:11500", "--data", data, "--play", "league7"},
+      {"--server", "127.0.0.1:11500", "--data", data, "--play", "friend:"},
+      {"--server", "127.0.0.1:11500", "--data", data, "--play", "quick", "--matches", "0"},
   };
   for (const auto& args : cases) {
     testing::BotProcess bot(args, dir.path());

@@ -98,5 +98,31 @@ TEST_F(BotRunTest, AServerRestartUnderAConnectedBotEndsSignedInAgain) {
   EXPECT_EQ(report->signIns, 2);
 }
 
+TEST_F(BotRunTest, TwoBotsPlayQuickMatchesAgainstEachOther) {
+  const std::vector<std::string> play = {"--play", "quick", "--matches", "2", "--speed", "10"};
+  auto withName = [&](const std::string& name) {
+    std::vector<std::string> more = {"--name", name};
+    more.insert(more.end(), play.begin(), play.end());
+    return more;
+  };
+  BotProcess a(Args("alice", withName("Alice")), dir_.path());
+  BotProcess b(Args("bahram", withName("Bahram")), dir_.path());
+  ASSERT_EQ(a.Wait(600), 0) << a.Diagnostics().substr(0, 4000);
+  ASSERT_EQ(b.Wait(600), 0) << b.Diagnostics().substr(0, 4000);
+  auto ra = protocol::FromJson<BotReport>(a.Output());
+  auto rb = protocol::FromJson<BotReport>(b.Output());
+  ASSERT_TRUE(ra && rb) << a.Output() << b.Output();
+  EXPECT_EQ(ra->matches, 2);
+  EXPECT_EQ(rb->matches, 2);
+  EXPECT_EQ(ra->divergences, 0);
+  EXPECT_EQ(rb->divergences, 0);
+  EXPECT_EQ(ra->wins, rb->losses);
+  EXPECT_EQ(ra->losses, rb->wins);
+  EXPECT_EQ(ra->wins + ra->losses, 2);
+  // Winner and loser both close the match with a prize request (0 coins for the loser).
+  EXPECT_EQ(ra->prizeRequests, 2);
+  EXPECT_EQ(rb->prizeRequests, 2);
+}
+
 }  // namespace
 }  // namespace hokm::bot
