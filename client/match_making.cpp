@@ -228,9 +228,10 @@ void MatchMaking::check4gamestarted() {
 
 void MatchMaking::playerdisconnected() {
   if (state != State::kFound && state != State::kStarting) return;
-  view_.SetLabel(Label::kMatchStatus, Pick(Text::kTeammateLeft, core_.prefsFarsi()));
   net_.RemoveRTsession();
   canceMatch();
+  // After the cancel, whose "------" would otherwise hide why the search ended.
+  view_.SetLabel(Label::kMatchStatus, Pick(Text::kTeammateLeft, core_.prefsFarsi()));
   state = State::kNotFound;
   view_.SetVisible(Panel::kMatchRetry, true);
   view_.SetVisible(Panel::kMatchStatusText, false);

@@ -30,6 +30,7 @@ OnlineSession::~OnlineSession() {
   core_.onRTPacket = nullptr;
   for (auto& unsubscribe : unsubscribe_) unsubscribe();
   table_.reset();
+  closed_.reset();
 }
 
 void OnlineSession::Receive(const protocol::PacketRT& packet) {
@@ -39,6 +40,7 @@ void OnlineSession::Receive(const protocol::PacketRT& packet) {
 }
 
 void OnlineSession::OpenTable() {
+  closed_.reset();
   table_.reset();
   table_ = std::make_unique<OnlineTable>(core_, net_, scheduler_, tableRng_, seat0Computer_);
   OnlineTable& t = *table_;
@@ -52,9 +54,8 @@ void OnlineSession::OpenTable() {
 void OnlineSession::CloseTable() {
   if (!table_) return;
   table_->Leave();
-  // Destroyed on the next frame: this may run inside one of the table's own callbacks.
-  std::shared_ptr<OnlineTable> closing(table_.release());
-  scheduler_.Invoke([closing] {}, 0, TimeKind::kGame);
+  // Kept until the next table opens: this may run inside one of the table's own callbacks.
+  closed_ = std::move(table_);
   core_.isOnline = core_.isRobot = false;
   matchMaking_.state = MatchMaking::State::kClosed;
 }

@@ -39,6 +39,7 @@ class OnlineSession {
   bool seat0Computer_;
   MatchMaking matchMaking_;
   std::unique_ptr<OnlineTable> table_;
+  std::unique_ptr<OnlineTable> closed_;
   std::vector<std::function<void()>> unsubscribe_;
 };
 

@@ -3,85 +3,14 @@
 // a virtual clock: both tables must agree card for card and on the result.
 #include <gtest/gtest.h>
 
-#include "client/online_session.h"
-#include "client/tests/live_rig.h"
+#include "client/tests/online_rig.h"
 
 namespace hokm::client {
 namespace {
 
-using testing::LiveClient;
 using testing::LiveServer;
-
-// One played card in global seats, as a client's table saw it.
-struct Played {
-  int seat;
-  CardId card;
-  friend bool operator==(const Played&, const Played&) = default;
-};
-
-// What a table did, in global seats: the cards played, the hands dealt, the hakem of each hand.
-class Record : public MatchListener {
- public:
-  Record(OnlineTable& table) : table_(table) { table.table().AddStepListener(this); }
-  void OnStep(const StepEvent& e) override {
-    OnlineFlow& f = *table_.flow();
-    if (e.step == MatchStep::kHandDealt) {
-      std::array<std::vector<CardId>, kSeatCount> hands;
-      for (int s = 0; s < kSeatCount; ++s) hands[f.LocalSeat(s)] = e.table.players[s].cards;
-      deals.push_back(hands);
-      hakems.push_back(f.LocalSeat(e.table.hokmPlayerNumber));
-    }
-    if (e.step == MatchStep::kCardPlayed)
-      cards.push_back(
-          {f.LocalSeat(e.table.fieldCards.back().seat), e.table.fieldCards.back().card});
-  }
-  std::vector<Played> cards;
-  std::vector<std::array<std::vector<CardId>, kSeatCount>> deals;
-  std::vector<int> hakems;
-
- private:
-  OnlineTable& table_;
-};
-
-struct Player {
-  Player(const LiveServer& server, uint64_t seed, bool seat0Computer)
-      : client(server),
-        rng(seed),
-        session(*client.core, *client.net, client.view, client.scheduler, rng, seat0Computer,
-                &rng) {
-    session.onTableOpened = [this](OnlineTable& t) {
-      record = std::make_unique<Record>(t);
-      ++tablesOpened;
-    };
-  }
-  void Step(double dt) {
-    client.scheduler.Advance(dt);
-    client.net->Step(dt);
-  }
-  OnlineTable* table() { return session.table(); }
-  bool Over() { return table() && table()->IsOver(); }
-
-  LiveClient client;
-  Random rng;
-  OnlineSession session;
-  std::unique_ptr<Record> record;
-  int tablesOpened = 0;
-};
-
-// Runs both clients on a virtual clock (each frame `dt` seconds) until `done` holds or the
-// real deadline passes.
-template <typename Pred>
-bool PumpBoth(Player& a, Player& b, Pred done, double realSeconds = 120, double dt = 0.1) {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
-    a.Step(dt);
-    b.Step(dt);
-  }
-  return true;
-}
+using testing::Player;
+using testing::PumpBoth;
 
 class LiveOnlineTest : public ::testing::Test {
  protected:
@@ -117,7 +46,17 @@ TEST_F(LiveOnlineTest, TwentySeededMatchesStayInStepAndTheWinnerAsksForItsPrize)
   Player p1(server_, 11, true), p2(server_, 22, true);
   SignIn(p1, "Parvaneh");
   SignIn(p2, "Dariush");
-  int ownerLed = 0, joinerLed = 0;
+  // A league-1 match to a lead of 2 points with a prize of 30 (the hub's copy of the settings).
+  int prizeAnswers[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    Player& p = i == 0 ? p1 : p2;
+    p.client.core->leaguedast[0] = 2;
+    p.client.core->leagueprize[0] = 30;
+    p.client.net->OnSendPrize.Add([&prizeAnswers, i](const protocol::CallbackReturn& r) {
+      if (r.Sucsess) ++prizeAnswers[i];
+    });
+  }
+  int p1Led = 0, p2Led = 0, longMatches = 0;
   for (int match = 0; match < 20; ++match) {
     SCOPED_TRACE(match);
     // The join order alternates; the leader is always the smaller peer id.
@@ -128,24 +67,33 @@ TEST_F(LiveOnlineTest, TwentySeededMatchesStayInStepAndTheWinnerAsksForItsPrize)
     const bool firstLeads = first.client.core->mypeerid < second.client.core->mypeerid;
     EXPECT_EQ(first.table()->flow()->IsLeader(), firstLeads);
     EXPECT_EQ(second.table()->flow()->IsLeader(), !firstLeads);
-    (firstLeads ? ownerLed : joinerLed)++;
+    ((firstLeads ? &first : &second) == &p1 ? p1Led : p2Led)++;
+    const int answersBefore[2] = {prizeAnswers[0], prizeAnswers[1]};
+    // The entry fee was paid before the table opened.
+    const int coinsBefore[2] = {p1.client.core->coincount, p2.client.core->coincount};
     PlayToEnd(first, second);
     ExpectSameMatch(first, second);
     EXPECT_EQ(first.table()->flow()->end, OnlineEnd::kFinished);
     const Table& t = first.table()->table().table;
     Player& winner = t.team1GameScore > t.team2GameScore ? first : second;
+    if (first.record->deals.size() > 1) ++longMatches;
+    EXPECT_EQ(winner.table()->table().state.gameover.txtcoinprize, "+30");
     EXPECT_EQ(winner.table()->prizeRequests, 1);
-    const auto& sent = winner.client.link->sent;
-    ASSERT_TRUE(PumpBoth(p1, p2, [&] {
-      return std::count(sent.begin(), sent.end(), protocol::OPCODES::Add_Prize) > match / 2;
-    }));
+    // Both ask (the loser for 0 coins); the winner's request reaches the server and comes back.
+    const int winnerIndex = &winner == &p1 ? 0 : 1;
+    ASSERT_TRUE(
+        PumpBoth(p1, p2, [&] { return prizeAnswers[winnerIndex] > answersBefore[winnerIndex]; }));
+    EXPECT_EQ(winner.client.core->coincount, coinsBefore[winnerIndex] + 30);
     p1.session.CloseTable();
     p2.session.CloseTable();
     PumpBoth(p1, p2, [] { return true; });
   }
   EXPECT_EQ(p1.tablesOpened, 20);
   EXPECT_EQ(p2.tablesOpened, 20);
-  EXPECT_GT(ownerLed + joinerLed, 0);
+  // Each client led some matches and followed in others.
+  EXPECT_GT(p1Led, 0);
+  EXPECT_GT(p2Led, 0);
+  EXPECT_GT(longMatches, 0);
 }
 
 TEST_F(LiveOnlineTest, SeatZeroPlayedOnTimeOutEndsTheSameOnBothSides) {
