@@ -15,14 +15,7 @@ using State = MatchMaking::State;
 // A player alone on the server runs frames of the virtual clock.
 template <typename Pred>
 bool PumpOne(Player& p, Pred done, double realSeconds = 60, double dt = 0.1) {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
-    p.Step(dt);
-  }
-  return true;
+  return testing::PumpPlayers({&p}, done, realSeconds, dt);
 }
 
 class LiveMatchmakingTest : public ::testing::Test {

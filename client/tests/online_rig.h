@@ -2,6 +2,7 @@
 // Players of online matches for the live tests: each a real client (its own hub, scheduler and
 // random source) with an online session, all run on one virtual clock in step.
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 
@@ -67,19 +68,24 @@ struct Player {
   int tablesOpened = 0;
 };
 
-// Runs both clients on a virtual clock (each frame `dt` seconds) until `done` holds or the
+// Runs the players on one virtual clock (each frame `dt` seconds) until `done` holds or the
 // real deadline passes.
 template <typename Pred>
-bool PumpBoth(Player& a, Player& b, Pred done, double realSeconds = 120, double dt = 0.1) {
+bool PumpPlayers(std::initializer_list<Player*> players, Pred done, double realSeconds = 120,
+                 double dt = 0.1) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(300));
-    a.Step(dt);
-    b.Step(dt);
+    for (Player* p : players) p->Step(dt);
   }
   return true;
+}
+
+template <typename Pred>
+bool PumpBoth(Player& a, Player& b, Pred done, double realSeconds = 120, double dt = 0.1) {
+  return PumpPlayers({&a, &b}, done, realSeconds, dt);
 }
 
 }  // namespace hokm::client::testing
