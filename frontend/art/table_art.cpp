@@ -191,6 +191,8 @@ SDL_Surface* PaintFieldEmblem(int style, int size) {
   Canvas c(size, size);
   const float s = static_cast<float>(size);
   const ui::Color felt = FieldColor(style);
+  // Opaque over the field's own colour: the table copies it instead of blending it.
+  c.Box(0, 0, size, size, felt);
   c.Disc(s / 2, s / 2, s * 0.49f, WithAlpha(Lighter(felt, 0.12f), 255));
   c.Ring(s / 2, s / 2, s * 0.49f, s * 0.012f, WithAlpha(Lighter(felt, 0.45f), 160));
   c.Ring(s / 2, s / 2, s * 0.44f, s * 0.004f, WithAlpha(Lighter(felt, 0.4f), 110));
@@ -259,8 +261,8 @@ SDL_Surface* ArtBook::Get(const std::string& name) {
     s = PaintAvatar(a, 160);
   else if (std::sscanf(name.c_str(), "badge/%d", &a) == 1)
     s = PaintSuitBadge(a, 160);
-  else if (std::sscanf(name.c_str(), "emblem/%d", &a) == 1)
-    s = PaintFieldEmblem(a, 640);
+  else if (std::sscanf(name.c_str(), "emblem/%d/%d", &a, &b) == 2)
+    s = PaintFieldEmblem(a, std::clamp(b, 16, 2048));
   else if (name == "crown")
     s = PaintCrown(96);
   else if (name == "spark")

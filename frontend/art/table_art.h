@@ -23,8 +23,8 @@ SDL_Surface* PaintCardFace(int suit, int number, int style, int width);
 SDL_Surface* PaintCardBack(int style, int width);
 SDL_Surface* PaintAvatar(int index, int size);
 SDL_Surface* PaintCrown(int size);
-SDL_Surface* PaintSuitBadge(int suit, int size);  // a white disc with the suit sign
-SDL_Surface* PaintFieldEmblem(int style, int size);
+SDL_Surface* PaintSuitBadge(int suit, int size);     // a white disc with the suit sign
+SDL_Surface* PaintFieldEmblem(int style, int size);  // opaque, on the field's colour
 SDL_Surface* PaintNotAllowed(int size);
 SDL_Surface* PaintSpark(
     int size);  // a soft white dot for particles  // the "may not play this card" marker
@@ -38,7 +38,8 @@ const char* RankText(int number);
 
 // Pictures painted once and kept for the run, by name; the renderer makes its textures of
 // them. Names: "face/<style>/<suit>/<number>/<width>", "back/<style>/<width>",
-// "avatar/<i>", "crown", "badge/<suit>", "emblem/<style>", "nopic".
+// "avatar/<i>", "crown", "badge/<suit>", "emblem/<style>/<pixels>", "nopic",
+// "spark".
 class ArtBook {
  public:
   static ArtBook& Instance();

@@ -46,7 +46,8 @@ GameTable::GameTable(ui::Scene& scene, const GameLaunch& launch)
   world_ = scene.root().Make<ui::WorldLayer>();
   auto* camera = scene.Add<CameraFix>(world_->camera, scene.owner(), kTableWidth, true, rng_);
   camera->Start();
-  emblem_ = world_->Make<ArtImage>("emblem", "emblem/" + std::to_string(settings.currentField));
+  emblem_ = world_->Make<ArtImage>("emblem");
+  emblem_->opaque = true;
   dropArea_ = world_->Make<ui::Node>("drop area");
   dropArea_->raycastTarget = true;
   dropArea_->onDrop = [this](const ui::PointerEvent&) {
@@ -107,6 +108,10 @@ void GameTable::Fit() {
   emblem_->position = {spots_.dropArea.x, spots_.dropArea.y};
   const float emblem = std::min(kTableWidth - 1.2f, spots_.dropHeight + 2.4f);
   emblem_->size = {emblem, emblem};
+  // Painted at the pixels it covers, so it is copied, never resampled.
+  const float pixelsPerUnit = world_->camera.PixelsPerUnit() * viewport.pixelsPerUnit();
+  emblem_->art = "emblem/" + std::to_string(gm_->settings.currentField) + "/" +
+                 std::to_string(static_cast<int>(std::lround(emblem * pixelsPerUnit)));
   dropArea_->position = {spots_.dropArea.x, spots_.dropArea.y};
   dropArea_->size = {spots_.dropWidth, spots_.dropHeight};
   trumpPicture.pose = spots_.hokmPlace;
@@ -124,8 +129,9 @@ void GameTable::Frame(double dt) {
   pulse.Update(dt);
   const float pixelsPerUnit =
       world_->camera.PixelsPerUnit() * ui::Viewport::Instance().pixelsPerUnit();
+  // Card pictures are painted at the pixels a card at scale 1 covers.
   const int texture =
-      std::clamp(static_cast<int>(std::ceil(kCardWidth * pixelsPerUnit / 8)) * 8, 48, 400);
+      std::clamp(static_cast<int>(std::lround(kCardWidth * pixelsPerUnit)), 48, 400);
   const bool mayPlay = gm_->CanPlay();
   for (CardSprite* sprite : sprites_) {
     Card& card = sprite->card;
@@ -136,6 +142,7 @@ void GameTable::Frame(double dt) {
     sprite->dimmed = inHand && mayPlay && !gm_->CanPlaceCard(card) && input_->dragCard != &card;
   }
   SortCards();
+  HideCoveredCards();
   noPic_->active = input_->noPic && input_->dragCard;
   if (noPic_->active) {
     const Card& dragged = *input_->dragCard;
@@ -178,6 +185,27 @@ void GameTable::SortCards() {
   if (order == order_) return;
   order_ = order;
   for (int i : order) cardsLayer_->Add(cardsLayer_->Detach(sprites_[i]));
+}
+
+// A card that lies exactly under another (the deck, a won trick on its pile) would only be
+// painted over: it is not drawn, which spares the fill of a whole stack.
+void GameTable::HideCoveredCards() {
+  std::vector<const Card*> above;
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    CardSprite& sprite = *sprites_[*it];
+    const Card& c = sprite.card;
+    const bool still = !c.isInGoToPosition && c.rotationY == 0;
+    bool covered = false;
+    if (still)
+      for (const Card* a : above)
+        if (std::fabs(a->pose.x - c.pose.x) < 1e-4f && std::fabs(a->pose.y - c.pose.y) < 1e-4f &&
+            std::fabs(a->pose.rotation - c.pose.rotation) < 1e-3f && a->scale == c.scale) {
+          covered = true;
+          break;
+        }
+    sprite.active = !covered;
+    if (still && !covered) above.push_back(&c);
+  }
 }
 
 void GameTable::OnBack() {

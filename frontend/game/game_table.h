@@ -64,6 +64,7 @@ class GameTable : public ui::SceneObject, public TableView, public InstanceSlot<
   void Fit();
   void Frame(double dt);
   void SortCards();
+  void HideCoveredCards();
   void OnBack();
 
   ui::Scene& scene_;

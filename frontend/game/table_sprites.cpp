@@ -16,7 +16,9 @@ SDL_Texture* ArtTexture(ui::RenderContext& context, const std::string& name) {
 
 void ArtImage::Draw(ui::RenderContext& context, const ui::Affine& world, float alpha) {
   if (art.empty()) return;
-  context.DrawTexture(ArtTexture(context, art), world, Rect(), color, alpha);
+  SDL_Texture* texture = ArtTexture(context, art);
+  if (texture && opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  context.DrawTexture(texture, world, Rect(), color, alpha);
 }
 
 void CardSprite::Follow() {

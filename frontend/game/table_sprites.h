@@ -15,6 +15,7 @@ class ArtImage : public ui::Node {
       : Node(std::move(name)), art(std::move(art)) {}
   void Draw(ui::RenderContext& context, const ui::Affine& world, float alpha) override;
   std::string art;
+  bool opaque = false;  // drawn without blending (a picture with no transparent pixel)
 };
 
 // One of the 52 cards, drawn where the motion model has it: face or back, turned edge-on
