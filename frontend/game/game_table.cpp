@@ -10,6 +10,7 @@
 #include "frontend/art/table_art.h"
 #include "frontend/camera_fix.h"
 #include "frontend/fade_manager.h"
+#include "frontend/game/screen_parts.h"
 #include "frontend/game/table_hud.h"
 #include "frontend/game/table_panels.h"
 #include "frontend/sound_manager.h"
@@ -272,10 +273,7 @@ void GameTable::OnTableEvent(TableEvent event, int arg) {
       ui::SceneManager::Instance().LoadScene(gm_->state.sceneRequested);
       break;
     case TableEvent::kFadeToScene:
-      if (FadeManager* fader = FadeManager::Instance())
-        fader->FadeToScene(gm_->state.sceneRequested);
-      else
-        ui::SceneManager::Instance().LoadScene(gm_->state.sceneRequested);
+      GoToScene(gm_->state.sceneRequested);
       break;
     case TableEvent::kGameover:
       panels_->OnGameover();

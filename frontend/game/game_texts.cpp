@@ -34,7 +34,8 @@ void RegisterGameTexts() {
   // Leaving, rating, video offers.
   s.Add("game.leave_title", "خروج از بازی", "Leave the match");
   s.Add("game.leave_body",
-        "از بازی خارج می‌شوید؟ بعداً می‌توانید آن را ادامه "
+        "از بازی خارج می‌شوید؟ بعداً می‌توانید آن را "
+        "ادامه "
         "دهید.",
         "Leave the table? You can resume this match later.");
   s.Add("game.yes", "بله", "Yes");
@@ -50,6 +51,7 @@ void RegisterGameTexts() {
   s.Add("game.video_watch", "دیدن ویدیو", "Watch");
   s.Add("game.video_lose_body", "باختید! با دیدن یک ویدیو سکه بگیرید.",
         "You lost! Watch a video to get some coins.");
+  s.Add("game.video_offer", "سکه با دیدن ویدیو", "Coins for a video");
   s.Add("game.video_no", "نه، ممنون", "No, thanks");
   // The match settings screen.
   s.Add("home.title", "حکم", "Hokm");

@@ -1,6 +1,7 @@
 #include "frontend/game/table_hud.h"
 
 #include "frontend/game/game_table.h"
+#include "frontend/game/screen_parts.h"
 #include "frontend/sound_manager.h"
 #include "platform/ui/box.h"
 #include "platform/ui/theme.h"
@@ -13,10 +14,8 @@ constexpr ui::Color kShade{0, 0, 0, 120};
 
 ui::Label* MakeLabel(ui::Node& parent, const std::string& key, float fontSize, ui::Vec2 size,
                      ui::Color color = {255, 255, 255, 255}) {
-  auto* label = parent.Make<ui::Label>("label", "", fontSize);
-  if (!key.empty()) label->SetKey(key);
+  ui::Label* label = KeyLabel(parent, key, fontSize, size.x, color);
   label->size = size;
-  label->color = color;
   label->overflow = ui::Overflow::kShrink;
   return label;
 }

@@ -1,6 +1,7 @@
 #include "frontend/game/table_panels.h"
 
 #include "frontend/game/game_table.h"
+#include "frontend/game/screen_parts.h"
 #include "frontend/lang_switcher.h"
 #include "frontend/sound_manager.h"
 #include "platform/ui/button.h"
@@ -13,11 +14,7 @@ constexpr ui::Color kInk{40, 34, 28, 255};
 
 ui::Label* Text(ui::Node& parent, const std::string& key, float fontSize, float width,
                 ui::Color color = kInk) {
-  auto* label = parent.Make<ui::Label>("text", "", fontSize);
-  if (!key.empty()) label->SetKey(key);
-  label->size = {width, fontSize * 1.5f};
-  label->color = color;
-  return label;
+  return KeyLabel(parent, key, fontSize, width, color);
 }
 
 ui::Label* Paragraph(ui::Node& parent, const std::string& key, float fontSize, float width) {
@@ -175,7 +172,7 @@ void TablePanels::BuildGameover(ui::Node& root) {
   buttons->spacing = 20;
   Action(*buttons, "game.home", [gm] { gm->GotoHome(); });
   Action(*buttons, "game.rate", [gm] { gm->EnableRatePanel(); });
-  loseVideo_ = Action(*gameover_.column, "game.video_watch",
+  loseVideo_ = Action(*gameover_.column, "game.video_offer",
                       [gm] { gm->EnableLoseShowVideoPanel(); }, true, {300, 72});
   winSparks_ = gameover_.dim->Make<Sparks>(*table_.gm().rng);
   winSparks_->gravity = 500;

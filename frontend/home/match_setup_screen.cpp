@@ -4,6 +4,7 @@
 #include "frontend/art/table_art.h"
 #include "frontend/fade_manager.h"
 #include "frontend/game/game_table.h"
+#include "frontend/game/screen_parts.h"
 #include "frontend/game/table_sprites.h"
 #include "frontend/lang_switcher.h"
 #include "frontend/sound_manager.h"
@@ -26,11 +27,7 @@ void ButtonSound() {
 
 ui::Label* Caption(ui::Node& parent, const std::string& key, float size, float width,
                    ui::Color color = {255, 255, 255, 255}) {
-  auto* label = parent.Make<ui::Label>("caption", "", size);
-  if (!key.empty()) label->SetKey(key);
-  label->size = {width, size * 1.5f};
-  label->color = color;
-  return label;
+  return KeyLabel(parent, key, size, width, color);
 }
 
 ui::Button* Step(ui::Node& row, const char* glyph, std::function<void()> action) {
@@ -53,10 +50,7 @@ MatchSetupScreen::MatchSetupScreen(ui::Scene& scene) {
   hooks.discardSavedGame = [] { DataBaseHandler(PlainPrefs::Instance()).SetResumeOff(); };
   hooks.fadeToGame = [this] {
     PrepareLaunch(GameLaunch::Next(), choice_);
-    if (FadeManager* fader = FadeManager::Instance())
-      fader->FadeToScene("Game");
-    else
-      ui::SceneManager::Instance().LoadScene("Game");
+    GoToScene("Game");
   };
   hooks.addLangListener = [](std::function<void()> fn) { return ui::langEv.Add(std::move(fn)); };
   hooks.removeLangListener = [](uint64_t id) { ui::langEv.Remove(id); };
@@ -188,10 +182,7 @@ void MatchSetupScreen::Resume() {
   starting_ = true;
   ButtonSound();
   PrepareLaunch(GameLaunch::Next(), choice_);
-  if (FadeManager* fader = FadeManager::Instance())
-    fader->FadeToScene("Game");
-  else
-    ui::SceneManager::Instance().LoadScene("Game");
+  GoToScene("Game");
 }
 
 }  // namespace hokm
