@@ -22,6 +22,8 @@ using protocol::ScriptData;
 namespace {
 
 int NoAnswer(Session& s) {
+  // A request never sent because the sign-in before it was refused has its reason printed.
+  if (s.signIn != kOk) return s.signIn;
   s.err << kNoAnswerText << "\n";
   return kNoAnswer;
 }
@@ -30,7 +32,8 @@ int NoAnswer(Session& s) {
 std::optional<protocol::Packet> Ask(Session& s, OPCODES code, const std::string& data,
                                     OPCODES reply) {
   Model_Settings ignored;
-  if (Login(s, ignored) != kOk) return std::nullopt;
+  s.signIn = Login(s, ignored);
+  if (s.signIn != kOk) return std::nullopt;
   s.client.Send(code, data);
   return s.client.Await(reply, s.timeoutSeconds);
 }

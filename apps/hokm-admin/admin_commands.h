@@ -22,6 +22,7 @@ struct Session {
   double timeoutSeconds = 5;
   std::ostream& out;
   std::ostream& err;
+  int signIn = kOk;  // the outcome of the sign-in a request was sent after
 };
 
 // Signs in; the settings document of the reply in `settings`.

@@ -188,9 +188,13 @@ TEST_P(AdminToolTest, PasswordsShutdownAndSilence) {
   EXPECT_EQ(Tool({"passwd"}, {}, "\n\n").code, 2);
   const ToolRun changed = Tool({"passwd"}, {}, "second-pass\nsecond-pass\n");
   EXPECT_EQ(changed.code, 0) << changed.err;
-  const ToolRun old = Tool({"login"});
-  EXPECT_EQ(old.code, 1);
-  EXPECT_NE(old.err.find("sign-in refused"), std::string::npos);
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"login"}, std::vector<std::string>{"sms", "list"}}) {
+    const ToolRun old = Tool(command);
+    EXPECT_EQ(old.code, 1) << old.err;
+    EXPECT_NE(old.err.find("sign-in refused"), std::string::npos) << old.err;
+    EXPECT_EQ(old.err.find("no answer"), std::string::npos) << old.err;
+  }
   WaitOutBackOff();
   EXPECT_EQ(Tool({"login"}, {{"HOKM_ADMIN_PASSWORD", "second-pass"}}).code, 0);
   // Without the variable, the password is asked for (here read from standard input).
