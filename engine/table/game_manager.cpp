@@ -26,6 +26,7 @@ GameManager::GameManager(Scheduler& sched, Random& random, TableSettings tableSe
   for (int i = 0; i < kDeckSize; ++i) {
     allCards[i].type = SuitFromIndex(i / 13);
     allCards[i].number = i % 13;
+    allCards[i].backStyle = settings.currentBack;
   }
   for (int s = 0; s < kSeatCount; ++s) {
     if (s == 0 && !settings.seat0Computer)

@@ -32,6 +32,7 @@ struct TableSettings {
   std::vector<std::string> allnames;  // names for computer seats; empty: the shipped list
   int avatarCount = 1;                // avatars to draw from for computer seats
   int currentField = 0;               // table background
+  int currentBack = 0;                // the card backs' style
 
   // Headless runs: seat 0 is a computer player too, at this level.
   bool seat0Computer = false;

@@ -3,7 +3,8 @@
 #include "frontend/fade_manager.h"
 #include "frontend/game/game_table.h"
 #include "frontend/game/game_texts.h"
-#include "frontend/home/match_setup_screen.h"
+#include "frontend/home/home_texts.h"
+#include "frontend/home/main_manager.h"
 #include "frontend/msg_box.h"
 #include "frontend/toast_manager.h"
 #include "platform/ui/scene.h"
@@ -12,6 +13,7 @@ namespace hokm {
 
 void RegisterGameScenes() {
   RegisterGameTexts();
+  RegisterHomeTexts();
   auto& scenes = ui::SceneManager::Instance();
   scenes.Register("Game", [](ui::Scene& scene) {
     scene.Add<GameTable>(scene, GameLaunch::Next());
@@ -20,7 +22,7 @@ void RegisterGameScenes() {
     scene.Add<FadeManager>(scene);
   });
   scenes.Register("Home", [](ui::Scene& scene) {
-    scene.Add<MatchSetupScreen>(scene);
+    scene.Add<MainManager>(scene);
     scene.Add<MsgBox>(scene);
     scene.Add<ToastManager>(scene);
     scene.Add<FadeManager>(scene);

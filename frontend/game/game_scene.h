@@ -2,7 +2,7 @@
 
 namespace hokm {
 
-// Registers the scenes "Home" (for now the match settings screen) and "Game" (the table).
+// Registers the scenes "Home" (the offline home menu) and "Game" (the table).
 void RegisterGameScenes();
 
 }  // namespace hokm

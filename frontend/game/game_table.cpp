@@ -14,6 +14,7 @@
 #include "frontend/game/table_hud.h"
 #include "frontend/game/table_panels.h"
 #include "frontend/sound_manager.h"
+#include "frontend/user_data.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/back_stack.h"
 #include "platform/ui/viewport.h"
@@ -75,6 +76,13 @@ GameTable::GameTable(ui::Scene& scene, const GameLaunch& launch)
 GameTable::~GameTable() {
   // The table's routines go with it, before the nodes they touch.
   gm_->LeaveTable();
+  // The outcome goes to the home menu, which pays and shows it; a resumed match brings the
+  // difficulty it was started at.
+  if (UserData* data = UserData::Instance(); data && gm_->settings.IsOfflineMatch()) {
+    data->gameDifficulty = gm_->settings.gameDifficulty;
+    data->win = data->win || gm_->state.outcome.win;
+    data->lose = data->lose || gm_->state.outcome.lose;
+  }
 }
 
 void GameTable::BuildCards() {

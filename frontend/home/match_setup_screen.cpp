@@ -77,6 +77,7 @@ void MatchSetupScreen::PrepareLaunch(GameLaunch& launch, const MatchChoice& choi
     data->isGameWithSaras = choice.isGameWithSaras;
     s.isFast = data->isFast;
     s.currentField = data->currentField;
+    s.currentBack = data->currentBack;
     s.uname = data->username;
     if (!data->allnames.empty()) s.allnames = data->allnames;
   }

@@ -10,6 +10,7 @@
 #include "frontend/game/game_scene.h"
 #include "frontend/game/game_table.h"
 #include "frontend/game/table_panels.h"
+#include "frontend/home/main_manager.h"
 #include "frontend/lang_switcher.h"
 #include "frontend/tests/frontend_fixture.h"
 #include "platform/ui/button.h"
@@ -220,7 +221,7 @@ ui::Vec2 ButtonWithKey(ui::Node& node, const std::string& key) {
   return {};
 }
 
-// A new player's evening: a match started from the settings screen, played with the pointer,
+// A new player's evening: a match started from the home menu, played with the pointer,
 // left through the back panel halfway, resumed from the menu and played to its end.
 class WholeMatchTest : public TableInputSceneTest {
  protected:
@@ -229,6 +230,7 @@ class WholeMatchTest : public TableInputSceneTest {
     RegisterCommonTexts();
     SetFarsi(GetFarsi());
     RegisterGameScenes();
+    PlainPrefs::Instance().SetString("name", "Sara");
     ui::SceneManager::Instance().LoadNow("Home");
     router = std::make_unique<ui::PointerRouter>(
         [] { return std::vector<ui::Node*>{&ui::SceneManager::Instance().active()->root()}; });
@@ -277,7 +279,9 @@ class WholeMatchTest : public TableInputSceneTest {
 };
 
 TEST_F(WholeMatchTest, PlayedWithThePointerLeftAndResumedToItsEnd) {
-  Tap("home.start");
+  Tap("menu.play");
+  Tap("menu.level0");
+  Tap("menu.without_saras");
   RunFor(1.0);
   ASSERT_EQ(ui::SceneManager::Instance().active()->name(), "Game");
   ASSERT_TRUE(InGame());
@@ -291,7 +295,9 @@ TEST_F(WholeMatchTest, PlayedWithThePointerLeftAndResumedToItsEnd) {
   Tap("game.yes");
   RunFor(0.5);
   ASSERT_EQ(ui::SceneManager::Instance().active()->name(), "Home");
-  Tap("home.resume");
+  Tap("menu.ok");  // the result panel: leaving counts as a loss
+  Tap("menu.play");
+  Tap("menu.resume");
   RunFor(2.0);
   ASSERT_TRUE(InGame());
   ASSERT_TRUE(RunUntil([&] { return gm().isGameStarted; }));
@@ -301,7 +307,9 @@ TEST_F(WholeMatchTest, PlayedWithThePointerLeftAndResumedToItsEnd) {
   Tap("game.home");
   RunFor(1.0);
   EXPECT_EQ(ui::SceneManager::Instance().active()->name(), "Home");
-  EXPECT_FALSE(ButtonWithKey(ui::SceneManager::Instance().active()->root(), "home.resume").x != 0)
+  if (MainManager::Instance()->resultPanel->shown()) Tap("menu.ok");
+  Tap("menu.play");
+  EXPECT_FALSE(ButtonWithKey(ui::SceneManager::Instance().active()->root(), "menu.resume").x != 0)
       << "a finished match is not offered for resuming";
 }
 
