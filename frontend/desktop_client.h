@@ -21,7 +21,7 @@ int RunDesktopClient(const DesktopOptions& options);
 
 // A picture of the client rendered headless (software renderer, virtual clock): the scene
 // "game" is a seeded offline match with the computer playing seat 0, run to `seconds`; "home"
-// the match settings screen. Runs in a data folder of its own, so nothing of the player's is
+// the offline home menu. Runs in a data folder of its own, so nothing of the player's is
 // read or changed. Returns the exit code.
 struct ShotOptions {
   std::filesystem::path file;
