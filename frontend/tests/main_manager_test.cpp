@@ -13,6 +13,7 @@
 #include "frontend/tests/frontend_fixture.h"
 #include "frontend/toast_manager.h"
 #include "platform/ui/offscreen_canvas.h"
+#include "platform/ui/pointer_router.h"
 #include "platform/ui/strings.h"
 
 namespace hokm::testing {
@@ -254,6 +255,48 @@ TEST_F(MainManagerTest, SettingsToggleStoreAtOnceAndASavedMatchIsOffered) {
   EXPECT_EQ(PlainPrefs::Instance().GetInt("fast", -1), 1);
   Open();
   EXPECT_FALSE(SoundManager::isStartedMusic) << "music stays off at the next start";
+}
+
+// A new player with the pointer: names himself, buys a card back through its dialog and finds
+// it on the table of the next match.
+TEST_F(MainManagerTest, ANewPlayerBuysACardBackWithThePointerAndSeesItOnTheTable) {
+  MainManager& m = Open();
+  ui::PointerRouter router(
+      [] { return std::vector<ui::Node*>{&ui::SceneManager::Instance().active()->root()}; });
+  auto tap = [&](ui::Node* node) {
+    RunFor(0.5);  // past the fader
+    ui::SceneManager::Instance().Layout();
+    const ui::Vec2 at = node->WorldTransform().Apply({0, 0});
+    router.Down(1, at);
+    router.Up(1, at);
+    Frame();
+  };
+  tap(m.nameField);
+  m.nameField->TypeText("Reza");
+  tap(m.nameDialog.column->children().back()->children().front().get());  // OK
+  ASSERT_FALSE(m.nameDialog.shown());
+  EXPECT_EQ(prefs().GetString("name"), "Reza");
+  m.ShopButton();
+  m.EnableBuyBack();
+  tap(m.backCanvas->leftArrow);
+  ASSERT_EQ(m.currentBackIndex, 1);
+  tap(m.backCanvas->selectButton);
+  ASSERT_TRUE(m.buyBackCardDialog.shown()) << "buying asks first";
+  EXPECT_EQ(data->coin, 2000);
+  tap(m.buyBackCardDialog.column->children().back()->children().front().get());  // Buy
+  EXPECT_FALSE(m.buyBackCardDialog.shown());
+  EXPECT_EQ(data->coin, 1700);
+  EXPECT_EQ(prefs().GetInt("back1"), 1);
+  EXPECT_EQ(prefs().GetInt("cuurentBack"), 1);
+  EXPECT_TRUE(m.backCanvas->tick->active);
+  m.DisableBuyBack();
+  m.ShopBackButton();
+  m.PlayGameButton();
+  m.PlayGame(0);
+  m.WithoutSarasGame();
+  RunFor(1);
+  ASSERT_NE(GameTable::Instance(), nullptr);
+  for (const Card& card : GameTable::Instance()->gm().allCards) EXPECT_EQ(card.backStyle, 1);
 }
 
 // ---- pictures ----
