@@ -174,6 +174,32 @@ TEST_F(TableInputSceneTest, AnIllegalCardSnapsBackAndALegalOneIsPlayed) {
   FAIL() << "no turn with a card of another suit came in this match";
 }
 
+// A window turned or resized in the middle of a hand: the hand in play is laid out again for
+// the new shape at once, every card of seat 0 on screen and still in reach of the pointer.
+TEST_F(TableInputSceneTest, AHandInPlayFollowsTheWindowsNewShape) {
+  ASSERT_TRUE(WaitForOurTurn());
+  for (ui::Vec2 pixels : {ui::Vec2{1200, 1600}, ui::Vec2{1080, 2340}}) {
+    ui::Viewport::Instance().Fit(pixels);
+    ui::SceneManager::Instance().Layout();
+    Frame();
+    const ui::Vec2 canvas = ui::Viewport::Instance().canvas();
+    for (const Card* c : gm().HandCards(0)) {
+      const ui::Vec2 grip = GripOf(*c);
+      EXPECT_GT(grip.x, 0);
+      EXPECT_LT(grip.x, canvas.x);
+      EXPECT_GT(grip.y, canvas.y * 0.6f) << "the hand stays at the bottom";
+      EXPECT_LT(grip.y, canvas.y);
+    }
+  }
+  const size_t before = gm().table.players[0].cards.size();
+  for (Card* c : gm().HandCards(0))
+    if (gm().CanPlaceCard(*c)) {
+      DragToMiddle(*c);
+      break;
+    }
+  EXPECT_EQ(gm().table.players[0].cards.size(), before - 1);
+}
+
 TEST_F(TableInputSceneTest, ASecondFingerCancelsTheDragAndACardDroppedOffTheTableReturns) {
   ASSERT_TRUE(WaitForOurTurn());
   const auto hand = gm().HandCards(0);
