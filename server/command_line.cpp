@@ -11,7 +11,8 @@ constexpr const char* kDescription =
     "UDP and keeps accounts in a database.\n\n"
     "Every setting is taken from the first place that has it: the command line, then the "
     "environment (HOKM_PORT, HOKM_STORE, HOKM_DATABASE, HOKM_SYNC, HOKM_BIND, HOKM_CONFIG, "
-    "HOKM_STORE_WORKERS, HOKM_STORE_TIMEOUT_MS, HOKM_PUSH_URL, HOKM_PUSH_TIMEOUT_MS), then "
+    "HOKM_STORE_WORKERS, HOKM_STORE_TIMEOUT_MS, HOKM_PUSH_URL, HOKM_PUSH_TIMEOUT_MS, HOKM_WS_PORT, "
+    "HOKM_WEB_ROOT), then "
     "the configuration file, then the built-in defaults.\n\n"
     "Secrets have no built-in value and are never logged. Set them in the environment or in the "
     "configuration file under the same names:\n"
@@ -48,6 +49,14 @@ std::optional<CommandLineOptions> ParseCommandLine(int argc, const char* const* 
       ->check(CLI::IsMember({"normal", "full"}));
   app.add_option("--bind", options.bindAddress, "IPv4 address to bind (default: every address)")
       ->type_name("ADDRESS");
+  app.add_option("--ws-port", options.wsPort,
+                 "TCP port of the WebSocket door for browser clients, the same envelopes as on "
+                 "UDP (default 0: closed)")
+      ->type_name("N");
+  app.add_option("--web-root", options.webRoot,
+                 "Folder whose files the WebSocket port also serves over HTTP, such as the "
+                 "browser build (build-web)")
+      ->type_name("DIR");
   app.add_option("--store-workers", options.storeWorkers,
                  "MongoDB: threads that make the database calls, each with its own connection "
                  "(1 to 64; default 4)")

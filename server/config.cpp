@@ -187,6 +187,13 @@ bool ApplyEnvironment(const EnvLookup& env, ServerConfig& out, std::string& erro
   if (auto database = env("HOKM_DATABASE")) out.settings.databaseName = *database;
   if (auto bind = env("HOKM_BIND")) out.bindAddress = *bind;
   if (auto push = env("HOKM_PUSH_URL")) out.pushUrl = *push;
+  if (auto port = env("HOKM_WS_PORT")) {
+    if (!ParsePort(*port, out.wsPort)) {
+      error = "HOKM_WS_PORT must be a port number between 0 and 65535";
+      return false;
+    }
+  }
+  if (auto root = env("HOKM_WEB_ROOT")) out.webRoot = *root;
   if (auto sync = env("HOKM_SYNC")) {
     if (!ParseSync(*sync, out.sync)) {
       error = "HOKM_SYNC must be \"normal\" or \"full\"";
@@ -217,6 +224,14 @@ bool ApplyCommandLine(const CommandLineOptions& cli, ServerConfig& out, std::str
   if (cli.storeUri) out.storeUri = *cli.storeUri;
   if (cli.databaseName) out.settings.databaseName = *cli.databaseName;
   if (cli.bindAddress) out.bindAddress = *cli.bindAddress;
+  if (cli.wsPort) {
+    if (!ValidPort(*cli.wsPort)) {
+      error = "--ws-port must be between 0 and 65535";
+      return false;
+    }
+    out.wsPort = *cli.wsPort;
+  }
+  if (cli.webRoot) out.webRoot = *cli.webRoot;
   if (cli.sync && !ParseSync(*cli.sync, out.sync)) {
     error = "--sync must be normal or full";
     return false;

@@ -28,6 +28,10 @@ struct ServerConfig {
   std::string storeUri = kDefaultStoreUri;  // "sqlite:PATH" or a MongoDB connection string
   SyncMode sync = SyncMode::kNormal;        // SQLite durability: NORMAL or FULL
   std::string bindAddress;                  // empty: every IPv4 address
+  // The WebSocket door for browsers, on a TCP port of its own (0: closed), on bindAddress; and
+  // the folder whose files it serves over plain HTTP (empty: none).
+  int wsPort = 0;
+  std::string webRoot;
   // MongoDB: worker threads (one client each) and the time-out of one store call.
   int storeWorkers = 4;
   int storeTimeoutMs = 5000;
@@ -45,6 +49,8 @@ struct CommandLineOptions {
   std::optional<std::string> databaseName;
   std::optional<std::string> sync;
   std::optional<std::string> bindAddress;
+  std::optional<int> wsPort;
+  std::optional<std::string> webRoot;
   std::optional<int> storeWorkers;
   std::optional<int> storeTimeoutMs;
 };

@@ -41,6 +41,17 @@ bool NeedsNoFrame(std::string_view text) {
 
 }  // namespace
 
+net::WebSocketOptions WebSocketDoorOptions(std::string webRoot) {
+  using namespace protocol::transport;
+  const EnetSettings enet = EnetSettingsFor(Side::Server);
+  net::WebSocketOptions options;
+  options.sendCap = enet.sendCapacity;
+  options.receiveCap = enet.receiveCapacity;
+  options.idleMs = enet.disconnectMs;
+  options.webRoot = std::move(webRoot);
+  return options;
+}
+
 net::TransportOptions ServerTransportOptions() {
   using namespace protocol::transport;
   const EnetSettings enet = EnetSettingsFor(Side::Server);
@@ -134,8 +145,10 @@ bool GameServer::Start(std::string& error) {
 // The push credentials are the deployment's: they never enter the settings document.
 void GameServer::StartAdministration() {
   admin_ = std::make_unique<AdminHandlers>(
-      *services_, *profile_, config_.secrets.adminPassword,
-      [this](int connection) { return transport_.PeerAddress(connection); });
+      *services_, *profile_, config_.secrets.adminPassword, [this](int connection) {
+        return door_ && door_->Owns(connection) ? door_->PeerAddress(connection)
+                                                : transport_.PeerAddress(connection);
+      });
   admin_->Register(*dispatcher_);
   if (config_.pushUrl.empty()) {
     Log("Push Disabled: no endpoint configured");
@@ -159,6 +172,19 @@ void GameServer::Bind() {
   }
   Log("Server Started!");
   Log("Serving on UDP port " + std::to_string(transport_.port()) + ", " + DescribeForLog(config_));
+  if (config_.wsPort != 0) OpenDoor();
+}
+
+void GameServer::OpenDoor() {
+  door_ = std::make_unique<net::WebSocketDoor>(WebSocketDoorOptions(config_.webRoot));
+  std::string why;
+  if (!door_->Listen(static_cast<uint16_t>(config_.wsPort), config_.bindAddress, &why)) {
+    Log("Faild To Bind To WebSocket Port " + std::to_string(config_.wsPort) + ": " + why);
+    door_.reset();
+    return;
+  }
+  Log("WebSocket door on TCP port " + std::to_string(door_->port()) +
+      (config_.webRoot.empty() ? "" : ", serving " + config_.webRoot));
 }
 
 namespace {
@@ -207,7 +233,9 @@ void GameServer::RunOnce(double maxWaitSeconds) {
                                        : std::min(loop_.SecondsUntilNextFrame(), maxWaitSeconds);
   const bool serving = !downServer_ && transport_.listening();
   if (serving) {
-    if (transport_.WaitReadable(WaitMilliseconds(wait), inbox_.wakeDescriptor()) && !FrameDue()) {
+    if (transport_.WaitReadable(WaitMilliseconds(wait), inbox_.wakeDescriptor(),
+                                door_ ? door_->descriptor() : -1) &&
+        !FrameDue()) {
       ServeBetweenFrames();
       if (!FrameDue()) return;
     }
@@ -227,7 +255,12 @@ void GameServer::RunOnce(double maxWaitSeconds) {
     HandleEvent(event);
   }
   EndFrame();
-  if (serving) transport_.Flush();
+  if (serving) FlushSends();
+}
+
+void GameServer::FlushSends() {
+  transport_.Flush();
+  if (door_) door_->Flush();
 }
 
 // Requests that come in before the frame is due join it instead of starting frames of their own:
@@ -250,7 +283,7 @@ void GameServer::ServeBetweenFrames() {
       held_.push_back(std::move(event));
     }
   }
-  transport_.Flush();
+  FlushSends();
 }
 
 // A store answer is served by the frame as soon as it comes.
@@ -272,7 +305,12 @@ bool GameServer::AnswersBetweenFrames(const net::NetEvent& event) const {
 
 std::vector<net::NetEvent> GameServer::TakeArrivals() {
   lastPass_ = steadyClock_.Now();
-  return transport_.Service(0);
+  std::vector<net::NetEvent> events = transport_.Service(0);
+  if (door_) {
+    std::vector<net::NetEvent> browsers = door_->Service();
+    std::move(browsers.begin(), browsers.end(), std::back_inserter(events));
+  }
+  return events;
 }
 
 void GameServer::Hold(std::vector<net::NetEvent> events) {
@@ -322,7 +360,7 @@ void GameServer::EndFrame() {
       ReloadRankings();
     }
   }
-  for (PendingSend& send : pending_) transport_.Send(send.connection, send.channel, send.payload);
+  for (PendingSend& send : pending_) SendNow(send.connection, send.channel, send.payload);
   pending_.clear();
 }
 
@@ -408,6 +446,15 @@ void GameServer::Queue(int connection, bool reliable, std::string payload) {
   const net::Channel channel = reliable ? net::Channel::kReliable : net::Channel::kUnreliable;
   if (inFrame_) {
     pending_.push_back({connection, channel, std::move(payload)});
+  } else {
+    SendNow(connection, channel, payload);
+  }
+}
+
+// A browser's connection is one ordered stream: both channels go down it.
+void GameServer::SendNow(int connection, net::Channel channel, std::string_view payload) {
+  if (door_ && door_->Owns(connection)) {
+    door_->Send(connection, payload);
   } else {
     transport_.Send(connection, channel, payload);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/net/server_transport.h"
+#include "platform/net/web_socket_door.h"
 #include "platform/runtime/frame_loop.h"
 #include "platform/runtime/loop_inbox.h"
 #include "platform/runtime/scheduler.h"
@@ -68,6 +69,8 @@ class GameServer final : public Outbox {
   void SendRT(int connection, const protocol::PacketRT& packet, bool reliable = true) override;
 
   uint16_t port() const { return transport_.port(); }
+  // The WebSocket door's TCP port; 0 when it is closed.
+  uint16_t wsPort() const { return door_ ? door_->port() : 0; }
   bool listening() const { return transport_.listening(); }
   // Set by an accepted shutdown request: the transport is no longer served.
   bool downServer() const { return downServer_; }
@@ -89,6 +92,8 @@ class GameServer final : public Outbox {
  private:
   void Bind();
   void StartAdministration();
+  void OpenDoor();
+  void FlushSends();
   void ServeBetweenFrames();
   bool FrameDue();
   bool AnswersBetweenFrames(const net::NetEvent& event) const;
@@ -108,6 +113,7 @@ class GameServer final : public Outbox {
   void EndFrame();
   void ReloadRankings();
   void Queue(int connection, bool reliable, std::string payload);
+  void SendNow(int connection, net::Channel channel, std::string_view payload);
 
   // A reply held until its frame's writes are committed.
   struct PendingSend {
@@ -122,6 +128,8 @@ class GameServer final : public Outbox {
   SteadyClock steadyClock_;
   FrameLoop loop_;
   net::ServerTransport transport_;
+  // Browsers' connections, served from this loop into the same registry (see web_socket_door.h).
+  std::unique_ptr<net::WebSocketDoor> door_;
   ConnectionRegistry connections_;
   // Before the store: workers hand their answers here until the store has stopped them.
   LoopInbox inbox_;
@@ -162,5 +170,7 @@ class GameServer final : public Outbox {
 
 // The transport settings of the server's side of the protocol.
 net::TransportOptions ServerTransportOptions();
+// The same caps and time-out for the WebSocket door.
+net::WebSocketOptions WebSocketDoorOptions(std::string webRoot);
 
 }  // namespace hokm::server

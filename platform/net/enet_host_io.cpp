@@ -121,10 +121,11 @@ void AppendEvent(const ENetEvent& event, int connection, const TransportOptions&
   }
 }
 
-bool WaitReadable(ENetHost* host, int timeoutMs, int wakeDescriptor) {
-  pollfd waits[2] = {{host->socket, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}};
-  const nfds_t count = wakeDescriptor < 0 ? 1 : 2;
-  return poll(waits, count, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (waits[0].revents & POLLIN) != 0;
+bool WaitReadable(ENetHost* host, int timeoutMs, int wakeDescriptor, int otherDescriptor) {
+  // poll skips entries with a negative descriptor.
+  pollfd waits[3] = {
+      {host->socket, POLLIN, 0}, {wakeDescriptor, POLLIN, 0}, {otherDescriptor, POLLIN, 0}};
+  return poll(waits, 3, timeoutMs < 0 ? 0 : timeoutMs) > 0 && (waits[0].revents & POLLIN) != 0;
 }
 
 bool ServiceOnce(ENetHost* host, ENetEvent* event, int timeoutMs) {

@@ -35,9 +35,9 @@ void AppendEvent(const ENetEvent& event, int connection, const TransportOptions&
                  std::vector<NetEvent>& events);
 
 // Waits at most timeoutMs until a datagram is waiting on the host's socket, without servicing
-// ENet; a readable `wakeDescriptor` (when not -1) ends the wait too. True when a datagram is
-// waiting; false otherwise (time-out, a wake, a failed wait).
-bool WaitReadable(ENetHost* host, int timeoutMs, int wakeDescriptor = -1);
+// ENet; a readable `wakeDescriptor` or `otherDescriptor` (when not -1) ends the wait too. True when
+// a datagram is waiting; false otherwise (time-out, a wake, a failed wait).
+bool WaitReadable(ENetHost* host, int timeoutMs, int wakeDescriptor = -1, int otherDescriptor = -1);
 
 // Takes the events ENet has queued already, without I/O: at most `limit`, each handed to
 // `onEvent` (packets destroyed after it returns). Returns how many it took.

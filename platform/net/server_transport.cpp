@@ -73,8 +73,8 @@ std::vector<NetEvent> ServerTransport::Service(int timeoutMs) {
   return events;
 }
 
-bool ServerTransport::WaitReadable(int timeoutMs, int wakeDescriptor) {
-  return host_ != nullptr && net::WaitReadable(host_, timeoutMs, wakeDescriptor);
+bool ServerTransport::WaitReadable(int timeoutMs, int wakeDescriptor, int otherDescriptor) {
+  return host_ != nullptr && net::WaitReadable(host_, timeoutMs, wakeDescriptor, otherDescriptor);
 }
 
 ENetPeer* ServerTransport::PeerOf(int connection) const {

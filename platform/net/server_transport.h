@@ -37,7 +37,8 @@ class ServerTransport {
   // Waits at most timeoutMs until a datagram is waiting, without serving it (cheap: no pass over
   // the connections), or until `wakeDescriptor` (a loop inbox a worker posts to) is readable.
   // True when a datagram is waiting; false at once when not listening.
-  bool WaitReadable(int timeoutMs, int wakeDescriptor = -1);
+  // `otherDescriptor` (another door's sockets) ends the wait too.
+  bool WaitReadable(int timeoutMs, int wakeDescriptor = -1, int otherDescriptor = -1);
 
   // Queues a payload for one connection. False when the connection is not open or the payload
   // is longer than the peer accepts (then logged, and nothing is sent).
