@@ -124,6 +124,22 @@ TEST_F(LiveOnlineTest, ADepartureMidHandIsAThreeNilWinForTheOther) {
   EXPECT_EQ(p1.table()->prizeRequests, 1);
 }
 
+TEST_F(LiveOnlineTest, ALostConnectionEndsARunningMatchForBoth) {
+  Player p1(server_, 12, true), p2(server_, 13, true);
+  SignIn(p1, "Parvaneh");
+  SignIn(p2, "Dariush");
+  Find(p1, p2);
+  ASSERT_TRUE(PumpBoth(p1, p2, [&] { return p1.record->cards.size() >= 4; }));
+  server_.Kill();
+  ASSERT_TRUE(PumpBoth(p1, p2, [&] { return p1.Over() && p2.Over(); }));
+  for (Player* p : {&p1, &p2}) {
+    EXPECT_EQ(p->table()->flow()->end, OnlineEnd::kConnectionLost);
+    EXPECT_EQ(p->client.view.LastMessage(), "Connection Lost!");
+    EXPECT_EQ(p->table()->prizeRequests, 0);
+    EXPECT_FALSE(p->table()->table().state.gameover.shown);
+  }
+}
+
 TEST_F(LiveOnlineTest, ASecondStartGameStartsNoSecondMatch) {
   Player p1(server_, 9, true), p2(server_, 10, true);
   SignIn(p1, "Parvaneh");
