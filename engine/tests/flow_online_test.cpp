@@ -164,6 +164,8 @@ TEST(OnlineFlowTest, ALeaveMidHandEndsAtTheNextWaitForTheOther) {
       m.b.flow.OnPlayerDisconnected(0);
     }
   });
+  EXPECT_TRUE(told);
+  EXPECT_GE(m.b.cards.size(), 5u);
   EXPECT_EQ(m.a.flow.end, OnlineEnd::kConnectionLost);
   EXPECT_EQ(m.b.flow.end, OnlineEnd::kOpponentLeft);
   EXPECT_EQ(m.b.table.gm->state.gameover.txtscore, "3  -  0");
