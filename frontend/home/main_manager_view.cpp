@@ -142,17 +142,22 @@ void MainManager::BuildDifficulty(ui::Node& root) {
     button->label()->fontSize = 40;
     auto* fee = button->Make<ui::Row>("fee");
     fee->position = {0, 30};
-    fee->spacing = 10;
-    Text(*fee, "menu.fee", 26, 110, {230, 240, 230, 255})->align = ui::TextAlign::kEnd;
-    const int price = OfflineMatchFee(level);
-    ui::Label* amount = home::CoinAmount(*fee, 30, home::kGold);
-    amount->size.x = 110;
-    if (price)
-      amount->SetText(std::to_string(price));
-    else
-      amount->SetKey("menu.free");
-    Text(*fee, "menu.prize", 26, 110, {230, 240, 230, 255})->align = ui::TextAlign::kEnd;
-    home::CoinAmount(*fee, 30, home::kGold)->SetText(std::to_string(OfflineMatchPrize(level)));
+    fee->spacing = 8;
+    // "Entry (coin) 200   Prize (coin) 400", each amount as wide as it needs.
+    auto pair = [&](const char* key, int value, bool free) {
+      ui::Label* caption = Text(*fee, key, 26, 90, {230, 240, 230, 255});
+      caption->size.x = key == std::string("menu.fee") ? 80 : 90;
+      ui::Label* amount = home::CoinAmount(*fee, 30, home::kGold);
+      amount->size.x = 96;
+      amount->align = ui::TextAlign::kCenter;
+      if (free)
+        amount->SetKey("menu.free");
+      else
+        amount->SetText(std::to_string(value));
+    };
+    pair("menu.fee", OfflineMatchFee(level), OfflineMatchFee(level) == 0);
+    fee->Make<ui::Node>("gap")->size = {40, 10};
+    pair("menu.prize", OfflineMatchPrize(level), false);
     if (level == 3) button->color = {150, 60, 60, 255};
   }
   Text(*column, "menu.hands", 30, 600, {220, 230, 220, 255});
@@ -191,7 +196,7 @@ void MainManager::BuildShop(ui::Node& root) {
   felt->size = {240, 240};
   felt->position = {0, -30};
   felt->color = art::FieldColor(1);
-  felt->Make<ArtImage>("emblem", "emblem/1")->size = {210, 210};
+  felt->Make<ArtImage>("emblem", EmblemArt(1, 210))->size = {210, 210};
   ui::Button* backs = tile("shop.backs", [this] { EnableBuyBack(); });
   for (int k = 0; k < 2; ++k) {
     auto* back = backs->Make<ArtImage>("back", art::ArtBook::Back(k ? 3 : 1, 160));

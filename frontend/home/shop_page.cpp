@@ -1,14 +1,26 @@
 #include "frontend/home/shop_page.h"
 
+#include <cmath>
+
 #include "frontend/art/table_art.h"
 #include "frontend/home/home_widgets.h"
 #include "platform/ui/box.h"
 #include "platform/ui/language.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/viewport.h"
 
 namespace hokm {
 namespace {
 constexpr ui::Vec2 kPreview{420, 420};
+}  // namespace
+
+std::string EmblemArt(int style, float units) {
+  const int pixels =
+      static_cast<int>(std::lround(units * ui::Viewport::Instance().pixelsPerUnit()));
+  return "emblem/" + std::to_string(style) + "/" + std::to_string(pixels);
+}
+
+namespace {
 
 // A padlock of panels: the shackle above, the body with its keyhole below.
 ui::Node* MakeLock(ui::Node& parent) {
@@ -119,10 +131,13 @@ void ShopPage::Show(int index, int count, int style, const std::string& nameKey,
                     bool owned, bool selected) {
   if (felt_) {
     felt_->color = art::FieldColor(style);
-    emblem_->art = "emblem/" + std::to_string(style);
+    emblem_->art = EmblemArt(style, emblem_->size.x);
   }
   for (ArtImage* back : backs_)
-    if (back) back->art = art::ArtBook::Back(style, 232);
+    if (back)
+      back->art = art::ArtBook::Back(
+          style,
+          static_cast<int>(std::lround(back->size.x * ui::Viewport::Instance().pixelsPerUnit())));
   name->SetKey(nameKey);
   // The previous item lies where reading begins: on the right in Persian.
   rightArrow->label()->SetText(ui::LanguageIsRtl() ? "›" : "‹");

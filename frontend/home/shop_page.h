@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "frontend/game/table_sprites.h"
 #include "platform/ui/button.h"
@@ -7,6 +8,9 @@
 #include "platform/ui/label.h"
 
 namespace hokm {
+
+// The art book's name of a field's emblem painted for `units` of the canvas.
+std::string EmblemArt(int style, float units);
 
 // One page of the shop, table fields or card backs: the shown item large, arrows to the
 // previous (right) and next (left) item, its name, its lock and price while not owned, the

@@ -323,6 +323,20 @@ TEST_P(MainManagerScreenTest, LooksAsBefore) {
     m.ShopButton();
     m.EnableBuyBack();
     m.LeftBackCard();
+  } else if (name == "levels") {
+    m.PlayGameButton();
+  } else if (name == "settings") {
+    m.FastButton();
+    m.EnableSetting();
+  } else if (name == "entrance") {
+    m.ShopButton();
+  } else if (name == "field") {
+    m.ShopButton();
+    m.EnableBuyField();
+    m.LeftField();
+  } else if (name == "variant") {
+    m.PlayGameButton();
+    m.PlayGame(1);
   }
   RunFor(1.0);
   ui::OffscreenCanvas canvas(720, 1280);
@@ -336,7 +350,11 @@ TEST_P(MainManagerScreenTest, LooksAsBefore) {
 INSTANTIATE_TEST_SUITE_P(Menu, MainManagerScreenTest,
                          ::testing::Values(MenuShot{"menu", true}, MenuShot{"menu", false},
                                            MenuShot{"shop", true}, MenuShot{"shop", false},
-                                           MenuShot{"result", true}, MenuShot{"result", false}),
+                                           MenuShot{"result", true}, MenuShot{"result", false},
+                                           MenuShot{"levels", true}, MenuShot{"levels", false},
+                                           MenuShot{"settings", true}, MenuShot{"settings", false},
+                                           MenuShot{"entrance", true}, MenuShot{"field", false},
+                                           MenuShot{"variant", true}),
                          [](const auto& info) {
                            return std::string(info.param.name) + (info.param.farsi ? "_fa" : "_en");
                          });
