@@ -62,7 +62,8 @@ MainManager::MainManager(ui::Scene& scene)
 
 MainManager::~MainManager() {
   ui::langEv.Remove(langListener_);
-  data_.onCoinChanged = nullptr;
+  // The session data may already be gone (the whole run ends): reach it through its slot.
+  if (UserData* data = UserData::Instance()) data->onCoinChanged = nullptr;
 }
 
 void MainManager::Start() {
