@@ -89,9 +89,9 @@ void MainManager::BuildMain(ui::Node& root) {
   language->color = kGlass;
   language->anchors = {ui::Anchor::kEnd, ui::Anchor::kCenter, {.right = 20}};
 
-  ui::Column* column = Centered(*mainCanvas, 16);
+  ui::Column* column = Centered(*mainCanvas, 12);
   column->anchors.margin.top = 60;
-  auto* title = Text(*column, "menu.title", 120, 600, home::kGold);
+  auto* title = Text(*column, "menu.title", 100, 600, home::kGold);
   Text(*column, "menu.subtitle", 34, 600, {230, 240, 230, 255});
   title->scale = {0.7f, 0.7f};
   ui::tween::Scale(*title, {1, 1}, 0.6, {.ease = ui::Ease::kOutBack});
@@ -109,23 +109,23 @@ void MainManager::BuildMain(ui::Node& root) {
       *tapRow, "menu.collect", [this] { GetAddCoin(); }, {220, 80}, false);
   collect->color = kButtonGold;
   auto* play = Action(
-      *column, "menu.play", [this] { PlayGameButton(); }, {440, 104}, false);
+      *column, "menu.play", [this] { PlayGameButton(); }, {440, 96}, false);
   play->color = kButtonGold;
   play->label()->fontSize = 42;
   Action(
-      *column, "menu.shop", [this] { ShopButton(); }, {440, 88}, false);
+      *column, "menu.shop", [this] { ShopButton(); }, {440, 80}, false);
   Action(
-      *column, "menu.settings", [this] { EnableSetting(); }, {440, 88}, false);
+      *column, "menu.settings", [this] { EnableSetting(); }, {440, 80}, false);
   auto* small = column->Make<ui::Row>("small");
   small->spacing = 20;
   Action(
-      *small, "menu.rate", [this] { RateButton(); }, {210, 76}, false)
+      *small, "menu.rate", [this] { RateButton(); }, {210, 72}, false)
       ->color = kGlass;
   Action(
-      *small, "menu.exit", [this] { ExitButton(); }, {210, 76}, false)
+      *small, "menu.exit", [this] { ExitButton(); }, {210, 72}, false)
       ->color = kGlass;
   auto* video = Action(
-      *column, "menu.video", [this] { EnableVideoPanel(); }, {440, 72}, false);
+      *column, "menu.video", [this] { EnableVideoPanel(); }, {440, 68}, false);
   video->color = {120, 60, 150, 255};
   videoOfferButton = video;
 }

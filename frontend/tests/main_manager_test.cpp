@@ -304,6 +304,7 @@ TEST_F(MainManagerTest, ANewPlayerBuysACardBackWithThePointerAndSeesItOnTheTable
 struct MenuShot {
   const char* name;
   bool farsi;
+  int width = 720, height = 1280;
 };
 
 class MainManagerScreenTest : public MainManagerTest,
@@ -318,6 +319,7 @@ TEST_P(MainManagerScreenTest, LooksAsBefore) {
     data->win = true;
   }
   prefs().SetInt("addCoin", 37);
+  ui::Viewport::Instance().Fit({float(p.width), float(p.height)});
   MainManager& m = Open(p.farsi);
   if (name == "shop") {
     m.ShopButton();
@@ -339,25 +341,30 @@ TEST_P(MainManagerScreenTest, LooksAsBefore) {
     m.PlayGame(1);
   }
   RunFor(1.0);
-  ui::OffscreenCanvas canvas(720, 1280);
+  ui::OffscreenCanvas canvas(p.width, p.height);
   SDL_Surface* picture = canvas.RenderScreenAt(Now(), {0, 0, 0, 255});
+  const std::string size =
+      p.width == 720 ? "" : "_" + std::to_string(p.width) + "x" + std::to_string(p.height);
   auto result =
       ui::CompareWithGolden(picture, std::filesystem::path(HOKM_FRONTEND_GOLDEN_DIR) / "home" /
-                                         (name + (p.farsi ? "_fa" : "_en") + ".png"));
+                                         (name + size + (p.farsi ? "_fa" : "_en") + ".png"));
   EXPECT_TRUE(result.ok) << result.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, MainManagerScreenTest,
-                         ::testing::Values(MenuShot{"menu", true}, MenuShot{"menu", false},
-                                           MenuShot{"shop", true}, MenuShot{"shop", false},
-                                           MenuShot{"result", true}, MenuShot{"result", false},
-                                           MenuShot{"levels", true}, MenuShot{"levels", false},
-                                           MenuShot{"settings", true}, MenuShot{"settings", false},
-                                           MenuShot{"entrance", true}, MenuShot{"field", false},
-                                           MenuShot{"variant", true}),
-                         [](const auto& info) {
-                           return std::string(info.param.name) + (info.param.farsi ? "_fa" : "_en");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MainManagerScreenTest,
+    ::testing::Values(MenuShot{"menu", true}, MenuShot{"menu", false}, MenuShot{"shop", true},
+                      MenuShot{"shop", false}, MenuShot{"result", true}, MenuShot{"result", false},
+                      MenuShot{"levels", true}, MenuShot{"levels", false},
+                      MenuShot{"settings", true}, MenuShot{"settings", false},
+                      MenuShot{"entrance", true}, MenuShot{"field", false},
+                      MenuShot{"variant", true}, MenuShot{"menu", true, 1200, 1600},
+                      MenuShot{"shop", false, 1200, 1600}, MenuShot{"levels", false, 1200, 1600},
+                      MenuShot{"menu", false, 1080, 2340}),
+    [](const auto& info) {
+      return std::string(info.param.name) + (info.param.farsi ? "_fa" : "_en") + "_" +
+             std::to_string(info.param.width);
+    });
 
 }  // namespace
 }  // namespace hokm::testing
