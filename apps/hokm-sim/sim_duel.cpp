@@ -44,6 +44,7 @@ DuelTotals PlayDuel(const DuelOptions& o) {
   expert.budgetMs = o.budgetMs;
   expert.seed = o.seed;
   ExpertPlayer::Instance().Configure(expert);
+  ExpertPlayer::Instance().timeDecisions = true;
   ExpertPlayer::Instance().decisionMs.clear();
 
   DuelTotals t;
@@ -80,6 +81,7 @@ DuelTotals PlayDuel(const DuelOptions& o) {
     t.msP99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     ms.clear();
   }
+  ExpertPlayer::Instance().timeDecisions = false;
   return t;
 }
 

@@ -73,7 +73,7 @@ int ExpertPlayer::Choose(const AIView& view) {
         return j;
       };
     solver::ExpertChoice choice = Get().ChooseCard(seen, weigh);
-    decisionMs.push_back(choice.elapsedMs);
+    if (timeDecisions) decisionMs.push_back(choice.elapsedMs);
     card = choice.card;
   }
   if (card < 0) return -1;

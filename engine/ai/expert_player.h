@@ -27,8 +27,9 @@ class ExpertPlayer {
   // Index into the seat's hand of the card to play; -1 when the seat holds no card.
   int Choose(const AIView& view);
 
-  // Wall time of each decision, in milliseconds, for whoever measures (the simulator); the
-  // reader clears it.
+  // Wall time of each decision, in milliseconds, kept only while `timeDecisions` is set (the
+  // simulator measures; the game does not, so nothing grows over a long session).
+  bool timeDecisions = false;
   std::vector<double> decisionMs;
 
  private:
