@@ -294,9 +294,18 @@ TEST_F(MainManagerTest, ANewPlayerBuysACardBackWithThePointerAndSeesItOnTheTable
   m.PlayGameButton();
   m.PlayGame(0);
   m.WithoutSarasGame();
+  GameLaunch::Next().seed = 5;  // the deal of the picture below
   RunFor(1);
   ASSERT_NE(GameTable::Instance(), nullptr);
   for (const Card& card : GameTable::Instance()->gm().allCards) EXPECT_EQ(card.backStyle, 1);
+  // The dealt table, as the player sees it: the navy backs in the other seats' hands.
+  for (int i = 0; i < 60 * 60 && !GameTable::Instance()->gm().isGameStarted; ++i) Frame();
+  RunFor(0.5);
+  ui::OffscreenCanvas canvas(720, 1280);
+  auto result = ui::CompareWithGolden(
+      canvas.RenderScreenAt(Now(), {0, 0, 0, 255}),
+      std::filesystem::path(HOKM_FRONTEND_GOLDEN_DIR) / "home" / "table_after_purchase_en.png");
+  EXPECT_TRUE(result.ok) << result.message;
 }
 
 // ---- pictures ----
