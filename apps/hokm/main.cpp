@@ -18,6 +18,9 @@
 #include "engine/rules/card_notation.h"
 #include "engine/rules/table.h"
 #include "frontend/desktop_client.h"
+#ifdef __EMSCRIPTEN__
+#include "frontend/web_client.h"
+#endif
 #include "platform/runtime/random.h"
 
 namespace {
@@ -56,6 +59,10 @@ bool ReadCount(const char* text, int* count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  // A page has no command line: its address chooses (see web_client.h).
+  return hokm::RunWebClient();
+#endif
   uint64_t seed = std::random_device{}();
   bool deal = false, demo = false, seeded = false;
   bool play = argc == 1 ? HasDisplay() : true;
