@@ -99,6 +99,10 @@ try {
     await page.touchscreen.tap(...at(360, 832));  // Hokm only
     await page.waitForTimeout(9000);
     await page.screenshot({ path: join(out, `web-${lang}-table.png`) });
+    // When seat 0 is the hakem its trump panel is up: hearts, the first of its four suits.
+    await page.touchscreen.tap(...at(153, 855));
+    await page.waitForTimeout(6000);
+    await page.screenshot({ path: join(out, `web-${lang}-trump.png`) });
     // A card of the middle of seat 0's hand dragged onto the table.
     const cdp = await context.newCDPSession(page);
     await drag(cdp, at(360, 1480), at(360, 800));
