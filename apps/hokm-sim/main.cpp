@@ -61,6 +61,15 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({3, 5, 7}));
   duelCmd->add_option("--budget-ms", duel.budgetMs, "the Expert's time a decision (default 200)")
       ->check(CLI::Range(0.0, 60000.0));
+  duelCmd->add_flag("--cpu-budget", duel.cpuBudget,
+                    "measure the budget on each thread's CPU time, not wall time");
+  duelCmd->add_option("--threads", duel.threads, "deals played at once (default 1)")
+      ->check(CLI::Range(1, 256));
+  int progressEvery = 0;
+  duelCmd
+      ->add_option("--progress", progressEvery,
+                   "print the totals so far to stderr after every N finished deals")
+      ->check(CLI::Range(0, 10000000));
 
   uint64_t seed = 1;
   bool saras = false;
@@ -86,7 +95,10 @@ int main(int argc, char** argv) {
   if (*duelCmd) {
     duel.a = kLevels.at(levelA);
     duel.b = kLevels.at(levelB);
-    std::cout << hokm::sim::ToJson(hokm::sim::PlayDuel(duel)) << "\n";
+    auto report = [](const hokm::sim::DuelTotals& t) {
+      std::cerr << hokm::sim::ToJson(t) << std::endl;
+    };
+    std::cout << hokm::sim::ToJson(hokm::sim::PlayDuel(duel, report, progressEvery)) << "\n";
     return 0;
   }
   if (*decideCmd) return Print(hokm::sim::Decide(ReadStdin(), seed));

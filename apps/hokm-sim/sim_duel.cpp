@@ -1,8 +1,11 @@
 #include "apps/hokm-sim/sim_duel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <vector>
 
 #include "engine/ai/expert_player.h"
@@ -24,6 +27,9 @@ std::pair<int, int> PlayMatch(Scheduler& scheduler, const DuelOptions& o, int de
   // another, so both seatings see the same cards whatever the players draw.
   Random rng(DealSeed(o.seed, deal));
   Random aiRng(DealSeed(o.seed, deal) ^ 0x5DEECE66Dull);
+  // The Expert samples from a seed of the match's own, so a match plays the same whichever
+  // thread plays it and whatever was played before.
+  ExpertPlayer::Instance().Reseed(DealSeed(o.seed ^ 0xE4BE27ull, 2 * deal + swapped));
   TableSettings settings;
   settings.dastCount = o.hands;
   settings.isGameWithSaras = o.saras;
@@ -37,23 +43,20 @@ std::pair<int, int> PlayMatch(Scheduler& scheduler, const DuelOptions& o, int de
   return swapped ? std::pair{team2, team1} : std::pair{team1, team2};
 }
 
-}  // namespace
+struct DealResult {
+  bool done = false;
+  std::pair<int, int> points[2];  // unswapped, swapped
+};
 
-DuelTotals PlayDuel(const DuelOptions& o) {
-  solver::ExpertOptions expert;
-  expert.budgetMs = o.budgetMs;
-  expert.seed = o.seed;
-  ExpertPlayer::Instance().Configure(expert);
-  ExpertPlayer::Instance().timeDecisions = true;
-  ExpertPlayer::Instance().decisionMs.clear();
-
+// Totals over the finished deals, summed in deal order so that they come out the same
+// whatever order the threads finished them in.
+DuelTotals Sum(const std::vector<DealResult>& results, std::vector<double> ms) {
   DuelTotals t;
-  Scheduler scheduler;
   double sum = 0, sumSquares = 0;
-  for (int d = 0; d < o.deals; ++d) {
+  for (const DealResult& r : results) {
+    if (!r.done) continue;
     int diff = 0;
-    for (bool swapped : {false, true}) {
-      auto [a, b] = PlayMatch(scheduler, o, d, swapped);
+    for (auto [a, b] : r.points) {
       t.aPoints += a;
       t.bPoints += b;
       t.aMatches += a > b;
@@ -71,7 +74,6 @@ DuelTotals PlayDuel(const DuelOptions& o) {
       t.stderr_ = std::sqrt(std::max(0.0, variance) / t.deals);
     }
   }
-  std::vector<double>& ms = ExpertPlayer::Instance().decisionMs;
   if (!ms.empty()) {
     double total = 0;
     for (double x : ms) total += x;
@@ -79,10 +81,52 @@ DuelTotals PlayDuel(const DuelOptions& o) {
     std::sort(ms.begin(), ms.end());
     t.msMedian = ms[ms.size() / 2];
     t.msP99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    ms.clear();
   }
-  ExpertPlayer::Instance().timeDecisions = false;
   return t;
+}
+
+}  // namespace
+
+DuelTotals PlayDuel(const DuelOptions& o, const std::function<void(const DuelTotals&)>& progress,
+                    int progressEvery) {
+  solver::ExpertOptions expert;
+  expert.budgetMs = o.budgetMs;
+  expert.threadCpu = o.cpuBudget;
+  expert.seed = o.seed;
+
+  std::vector<DealResult> results(std::max(0, o.deals));
+  std::vector<double> ms;
+  std::atomic<int> next{0};
+  std::mutex mutex;  // guards results, ms and finished once the workers run
+  int finished = 0;
+  auto work = [&] {
+    ExpertPlayer& player = ExpertPlayer::Instance();  // this thread's
+    player.Configure(expert);
+    player.timeDecisions = true;
+    player.decisionMs.clear();
+    Scheduler scheduler;
+    for (int d; (d = next++) < o.deals;) {
+      DealResult r;
+      r.done = true;
+      for (bool swapped : {false, true}) r.points[swapped] = PlayMatch(scheduler, o, d, swapped);
+      std::lock_guard lock(mutex);
+      results[d] = r;
+      ms.insert(ms.end(), player.decisionMs.begin(), player.decisionMs.end());
+      player.decisionMs.clear();
+      if (progress && progressEvery > 0 && ++finished % progressEvery == 0)
+        progress(Sum(results, ms));
+    }
+    player.timeDecisions = false;
+  };
+  const int threads = std::clamp(o.threads, 1, std::max(1, o.deals));
+  if (threads == 1) {
+    work();
+  } else {
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) workers.emplace_back(work);
+    for (std::thread& w : workers) w.join();
+  }
+  return Sum(results, std::move(ms));
 }
 
 std::string ToJson(const DuelTotals& t) {

@@ -40,13 +40,18 @@ solver::SeatView SeatViewOf(const Table& table, int seat) {
 }
 
 ExpertPlayer& ExpertPlayer::Instance() {
-  static ExpertPlayer instance;
+  static thread_local ExpertPlayer instance;
   return instance;
 }
 
 void ExpertPlayer::Configure(const solver::ExpertOptions& options) {
   options_ = options;
   expert_.reset();
+}
+
+void ExpertPlayer::Reseed(uint64_t seed) {
+  options_.seed = seed;
+  if (expert_) expert_->Reseed(seed);
 }
 
 solver::Expert& ExpertPlayer::Get() {

@@ -15,7 +15,8 @@ namespace hokm {
 // both won piles, the void flags, the counts, the variant and the hakem; no other hand.
 solver::SeatView SeatViewOf(const Table& table, int seat);
 
-// One Expert for the whole process: its solver's table serves every seat and every deal.
+// One Expert per thread (the game has one; a simulator may run tables on several): its
+// solver's table serves every seat and every deal.
 class ExpertPlayer {
  public:
   static ExpertPlayer& Instance();
@@ -23,6 +24,8 @@ class ExpertPlayer {
   // Options for the decisions from now on (the default budget is 200 ms a decision).
   void Configure(const solver::ExpertOptions& options);
   const solver::ExpertOptions& Options() const { return options_; }
+  // The sampling starts over from `seed`; the solver's table is kept.
+  void Reseed(uint64_t seed);
 
   // Index into the seat's hand of the card to play; -1 when the seat holds no card.
   int Choose(const AIView& view);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "engine/solver/budget_clock.h"
 #include "engine/solver/position.h"
 #include "engine/solver/search_state.h"
 #include "engine/solver/transposition_table.h"
@@ -23,7 +24,7 @@ struct MoveValue {
 
 class DoubleDummy {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = BudgetClock;
 
   // The transposition table holds 2^tableBits entries of 32 bytes.
   explicit DoubleDummy(int tableBits = 18);
@@ -40,7 +41,11 @@ class DoubleDummy {
   void SetMargins(bool on) { margins_ = on; }
 
   // Searches after the deadline stop at once and report Aborted(); their results are garbage.
-  void SetDeadline(Clock::time_point deadline) { deadline_ = deadline; }
+  // The deadline is on BudgetNow(threadCpu).
+  void SetDeadline(Clock::time_point deadline, bool threadCpu = false) {
+    deadline_ = deadline;
+    threadCpu_ = threadCpu;
+  }
   void ClearDeadline() { deadline_ = Clock::time_point::max(); }
   bool Aborted() const { return aborted_; }
   void ResetAbort() { aborted_ = false; }
@@ -69,6 +74,7 @@ class DoubleDummy {
   uint64_t nodes_ = 0;
   bool aborted_ = false;
   bool margins_ = false;
+  bool threadCpu_ = false;
   Clock::time_point deadline_ = Clock::time_point::max();
 };
 

@@ -14,14 +14,15 @@ Expert::Expert(ExpertOptions options)
 ExpertChoice Expert::ChooseCard(const SeatView& view, const DealWeight& weigh) {
   using Clock = DoubleDummy::Clock;
   assert(CheckView(view).empty());
-  Clock::time_point start = Clock::now();
+  Clock::time_point start = BudgetNow(options_.threadCpu);
   auto budget = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double, std::milli>(options_.budgetMs));
   Clock::time_point deadline = start + budget;
   ExpertChoice choice;
   auto finish = [&](int card) {
     choice.card = card;
-    choice.elapsedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    choice.elapsedMs =
+        std::chrono::duration<double, std::milli>(BudgetNow(options_.threadCpu) - start).count();
     return choice;
   };
 
@@ -70,7 +71,7 @@ ExpertChoice Expert::ChooseCard(const SeatView& view, const DealWeight& weigh) {
     Clock::time_point poolEnd = start + budget / 4;
     double sum = 0;
     while (static_cast<int>(pool.size()) < options_.poolSize &&
-           (pool.size() < 8 || Clock::now() < poolEnd)) {
+           (pool.size() < 8 || BudgetNow(options_.threadCpu) < poolEnd)) {
       WeighedDeal d;
       sampler.Draw(rng_, d.hands);
       d.hands[view.seat] = view.ownHand;
@@ -105,10 +106,10 @@ ExpertChoice Expert::ChooseCard(const SeatView& view, const DealWeight& weigh) {
   double total[kSuits * kRanks] = {};
   solver_.SetMargins(options_.marginWeight > 0);
   solver_.ResetAbort();
-  solver_.SetDeadline(deadline);
+  solver_.SetDeadline(deadline, options_.threadCpu);
   Clock::duration slowest{0};
   while (choice.samples < options_.maxSamples) {
-    Clock::time_point before = Clock::now();
+    Clock::time_point before = BudgetNow(options_.threadCpu);
     // Another deal is only worth starting if one like the slowest so far still fits.
     if (choice.samples > 0 && before + slowest > deadline) break;
     drawDeal(p.hands);
@@ -118,7 +119,7 @@ ExpertChoice Expert::ChooseCard(const SeatView& view, const DealWeight& weigh) {
     for (int i = 0; i < n; ++i)
       total[values[i].card] += values[i].value + options_.marginWeight * values[i].margin;
     ++choice.samples;
-    slowest = std::max(slowest, Clock::now() - before);
+    slowest = std::max(slowest, BudgetNow(options_.threadCpu) - before);
   }
   solver_.ClearDeadline();
   solver_.ResetAbort();

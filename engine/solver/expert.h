@@ -16,8 +16,11 @@ namespace hokm::solver {
 
 struct ExpertOptions {
   double budgetMs = 200;  // per decision, wall time on one core
-  int maxSamples = 48;    // deals per decision at most
-  int tableBits = 18;     // the solver's table: 2^bits entries of 32 bytes
+  // Measure the budget on the deciding thread's CPU time instead of wall time (for simulators
+  // that share their cores).
+  bool threadCpu = false;
+  int maxSamples = 48;  // deals per decision at most
+  int tableBits = 18;   // the solver's table: 2^bits entries of 32 bytes
   // Weight of a card's trick margin (solver's SetMargins) beside its hand points: a card that
   // wins with a trick to spare in the deals is the safer one in the real hand.
   double marginWeight = 0;
@@ -59,6 +62,8 @@ class Expert {
   // `weigh`, when given, weighs the sampled deals (see ExpertOptions::poolSize).
   ExpertChoice ChooseCard(const SeatView& view, const DealWeight& weigh = {});
   const ExpertOptions& Options() const { return options_; }
+  // Starts the deal sampling over from `seed`, keeping the solver's table.
+  void Reseed(uint64_t seed) { rng_.Seed(seed); }
 
  private:
   struct WeighedDeal {

@@ -5,7 +5,8 @@
 
 namespace hokm {
 namespace {
-GameManager* gInstance = nullptr;
+// Per thread: a simulator may run tables on several.
+thread_local GameManager* gInstance = nullptr;
 }  // namespace
 
 GameManager::GameManager(Random& random)

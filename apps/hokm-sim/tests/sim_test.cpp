@@ -50,8 +50,8 @@ TEST(SimDuelTest, EqualLevelsThatDrawNothingComeOutEven) {
     EXPECT_TRUE(j.contains(key)) << key;
 }
 
-// The stronger team comes out ahead from either side, and naming the teams the other way
-// round mirrors every total.
+// The stronger team comes out ahead from either side, naming the teams the other way round
+// mirrors every total, and the number of threads changes none.
 TEST(SimDuelTest, TheStrongerLevelWinsAndTheTeamsMirror) {
   DuelOptions o;
   o.deals = 30;
@@ -65,9 +65,17 @@ TEST(SimDuelTest, TheStrongerLevelWinsAndTheTeamsMirror) {
   EXPECT_EQ(easy.bPoints, hard.aPoints);
   EXPECT_EQ(easy.aMatches, hard.bMatches);
   EXPECT_DOUBLE_EQ(easy.meanDiff, -hard.meanDiff);
+  // Deals shared out among threads come out as they do one after the other.
+  o.threads = 4;
+  const DuelTotals shared = PlayDuel(o);
+  EXPECT_EQ(shared.aPoints, easy.aPoints);
+  EXPECT_EQ(shared.bMatches, easy.bMatches);
+  EXPECT_EQ(shared.meanDiff, easy.meanDiff);
+  EXPECT_EQ(shared.stderr_, easy.stderr_);
 }
 
-// The Expert plays whole duels and its decisions are timed.
+// The Expert plays whole duels, on several threads at once, and its decisions are timed;
+// progress is told as the deals finish.
 TEST(SimDuelTest, TheExpertPlaysWholeDuels) {
   DuelOptions o;
   o.deals = 3;
@@ -75,7 +83,12 @@ TEST(SimDuelTest, TheExpertPlaysWholeDuels) {
   o.b = AIDiff::Easy;
   o.saras = true;
   o.budgetMs = 2;
-  const DuelTotals t = PlayDuel(o);
+  o.threads = 2;
+  o.cpuBudget = true;
+  std::vector<int> told;
+  const DuelTotals t = PlayDuel(
+      o, [&](const DuelTotals& so) { told.push_back(so.deals); }, 1);
+  EXPECT_EQ(told, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(t.deals, 3);
   EXPECT_LE(t.aMatches + t.bMatches, 6);
   EXPECT_GE(t.aPoints + t.bPoints, 6 * 3);
