@@ -47,6 +47,8 @@ ExpertPlayer& ExpertPlayer::Instance() {
 void ExpertPlayer::Configure(const solver::ExpertOptions& options) {
   options_ = options;
   expert_.reset();
+  deciding_ = false;  // a decision under way is dropped with the Expert that made it
+  inference_.reset();
 }
 
 void ExpertPlayer::Reseed(uint64_t seed) {
@@ -60,29 +62,52 @@ solver::Expert& ExpertPlayer::Get() {
 }
 
 int ExpertPlayer::Choose(const AIView& view) {
-  const auto& hand = view.table.players[view.seat].cards;
-  if (hand.empty()) return -1;
+  if (!Begin(view)) return -1;
+  while (!Work(0)) {
+  }
+  if (!chosen_) return -1;
+  return view.table.players[view.seat].IndexOf(*chosen_);
+}
+
+bool ExpertPlayer::Begin(const AIView& view) {
+  deciding_ = false;
+  chosen_.reset();
+  inference_.reset();
+  if (view.table.players[view.seat].cards.empty()) return false;
   solver::SeatView seen = SeatViewOf(view.table, view.seat);
-  int card;
   if (std::string why = solver::CheckView(seen); !why.empty()) {
     // A table the solver cannot read (it should not happen) still gets an honest legal card.
     Log("Expert cannot read the table: " + why);
-    card = solver::PlainPlay(seen);
-  } else {
-    solver::Expert::DealWeight weigh;
-    PlayInference inference(view.table, view.seat);
-    if (options_.playInference && inference.Usable())
-      weigh = [&inference](const solver::Mask hands[kSeatCount]) {
-        solver::Expert::DealJudgement j;
-        j.weight = inference.Weight(hands, &j.ruleCard);
-        return j;
-      };
-    solver::ExpertChoice choice = Get().ChooseCard(seen, weigh);
-    if (timeDecisions) decisionMs.push_back(choice.elapsedMs);
-    card = choice.card;
+    chosen_ = CardId::FromIndex(solver::PlainPlay(seen));
+    return true;
   }
-  if (card < 0) return -1;
-  return view.table.players[view.seat].IndexOf(CardId::FromIndex(card));
+  solver::Expert::DealWeight weigh;
+  inference_.emplace(view.table, view.seat);
+  if (options_.playInference && inference_->Usable())
+    weigh = [this](const solver::Mask hands[kSeatCount]) {
+      solver::Expert::DealJudgement j;
+      j.weight = inference_->Weight(hands, &j.ruleCard);
+      return j;
+    };
+  Get().Begin(seen, std::move(weigh));
+  deciding_ = true;
+  return true;
+}
+
+bool ExpertPlayer::Work(double sliceMs) {
+  if (!deciding_) return true;
+  solver::Expert& expert = Get();
+  auto until = solver::Expert::Clock::time_point::max();
+  if (sliceMs > 0)
+    until = expert.Now() + std::chrono::duration_cast<solver::Expert::Clock::duration>(
+                               std::chrono::duration<double, std::milli>(sliceMs));
+  if (!expert.Work(until)) return false;
+  deciding_ = false;
+  inference_.reset();
+  const solver::ExpertChoice& choice = expert.Choice();
+  if (timeDecisions) decisionMs.push_back(choice.elapsedMs);
+  if (choice.card >= 0) chosen_ = CardId::FromIndex(choice.card);
+  return true;
 }
 
 }  // namespace hokm

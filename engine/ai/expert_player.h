@@ -4,9 +4,11 @@
 // alone: its hand, the cards played, the voids shown, the trick counts. So the Expert does not
 // cheat, unlike the Hard level.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/ai/ai.h"
+#include "engine/ai/play_inference.h"
 #include "engine/solver/expert.h"
 
 namespace hokm {
@@ -27,8 +29,19 @@ class ExpertPlayer {
   // The sampling starts over from `seed`; the solver's table is kept.
   void Reseed(uint64_t seed);
 
-  // Index into the seat's hand of the card to play; -1 when the seat holds no card.
+  // Index into the seat's hand of the card to play; -1 when the seat holds no card. The whole
+  // decision at once.
   int Choose(const AIView& view);
+
+  // The same decision a slice at a time, for a frame loop that must keep drawing. Begin reads
+  // the seat's view now and starts the budget (false when the seat holds no card: nothing to
+  // decide); Work thinks for at most `sliceMs` (the rest of the decision when 0) and returns
+  // true once the card is chosen; Chosen is then the card. A new Begin drops a decision under
+  // way, so a table that closed mid-decision leaves nothing behind.
+  bool Begin(const AIView& view);
+  bool Work(double sliceMs);
+  std::optional<CardId> Chosen() const { return chosen_; }
+  bool Deciding() const { return deciding_; }
 
   // Wall time of each decision, in milliseconds, kept only while `timeDecisions` is set (the
   // simulator measures; the game does not, so nothing grows over a long session).
@@ -40,6 +53,10 @@ class ExpertPlayer {
 
   solver::ExpertOptions options_;
   std::unique_ptr<solver::Expert> expert_;
+  // The decision under way: what the deals are weighed by, and the card once chosen.
+  std::optional<PlayInference> inference_;
+  bool deciding_ = false;
+  std::optional<CardId> chosen_;
 };
 
 }  // namespace hokm

@@ -12,25 +12,32 @@ Expert::Expert(ExpertOptions options)
     : options_(options), solver_(options.tableBits), rng_(options.seed) {}
 
 ExpertChoice Expert::ChooseCard(const SeatView& view, const DealWeight& weigh) {
-  using Clock = DoubleDummy::Clock;
-  assert(CheckView(view).empty());
-  Clock::time_point start = BudgetNow(options_.threadCpu);
-  auto budget = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double, std::milli>(options_.budgetMs));
-  Clock::time_point deadline = start + budget;
-  ExpertChoice choice;
-  auto finish = [&](int card) {
-    choice.card = card;
-    choice.elapsedMs =
-        std::chrono::duration<double, std::milli>(BudgetNow(options_.threadCpu) - start).count();
-    return choice;
-  };
+  Begin(view, weigh);
+  while (!Work(Clock::time_point::max())) {
+  }
+  return choice_;
+}
 
-  Mask legal = LegalCards(view);
+void Expert::Begin(const SeatView& view, DealWeight weigh) {
+  assert(CheckView(view).empty());
+  choice_ = {};
+  start_ = Now();
+  deadline_ = start_ + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double, std::milli>(options_.budgetMs));
+  view_ = view;
+  weigh_ = std::move(weigh);
+  pool_.clear();
+  poolSum_ = 0;
+  std::fill(std::begin(total_), std::end(total_), 0.0);
+  slowest_ = Clock::duration{0};
+  dealPending_ = false;
+  phase_ = Phase::kIdle;
+
+  legal_ = LegalCards(view);
   // One card, or cards that are all one run once the played ones are gone: nothing to decide.
   Mask live = kDeck & ~view.played;
   for (int i = 0; i < view.trickSize; ++i) live |= Bit(view.trick[i]);
-  Mask rankedLegal = MapRanks(legal, view.variant, true);
+  Mask rankedLegal = MapRanks(legal_, view.variant, true);
   Mask rankedOwn = MapRanks(view.ownHand, view.variant, true);
   Mask rankedLive = MapRanks(live, view.variant, true);
   int firstRun = RunBottom(rankedOwn, rankedLive, Lowest(rankedLegal));
@@ -38,17 +45,20 @@ ExpertChoice Expert::ChooseCard(const SeatView& view, const DealWeight& weigh) {
   for (Mask m = rankedLegal; m; m &= m - 1)
     if (RunBottom(rankedOwn, rankedLive, Lowest(m)) != firstRun) oneRun = false;
   if (oneRun) {
-    choice.forced = true;
-    return finish(Lowest(legal));
+    choice_.forced = true;
+    Finish(Lowest(legal_));
+    return;
   }
 
-  DealSampler sampler(HiddenOf(view));
-  if (!sampler.Possible()) {
-    choice.fallback = true;
-    return finish(PlainPlay(view));
+  sampler_.emplace(HiddenOf(view));
+  if (!sampler_->Possible()) {
+    choice_.fallback = true;
+    Finish(PlainPlay(view));
+    return;
   }
 
-  Position p;
+  Position& p = position_;
+  p = Position{};
   p.variant = view.variant;
   p.trump = view.trump;
   p.leader = view.leader;
@@ -59,101 +69,141 @@ ExpertChoice Expert::ChooseCard(const SeatView& view, const DealWeight& weigh) {
   p.hakem = view.hakem;
 
   // The hint needs the hakem's whole hand: the sampled cards and the ones it played.
-  const bool hinted =
+  hinted_ =
       options_.trumpHint && view.variant == Variant::hokm && view.hakem != view.seat &&
       (view.playedBy[0] | view.playedBy[1] | view.playedBy[2] | view.playedBy[3]) == view.played;
+  solver_.SetMargins(options_.marginWeight > 0);
   // With something to weigh the deals by, draw a pool of them first (cheap next to solving)
   // and solve deals drawn from it in proportion to their weights, so the time goes to the
   // deals that fit what the table has shown.
-  std::vector<WeighedDeal>& pool = pool_;
-  pool.clear();
-  if (hinted || weigh) {
-    Clock::time_point poolEnd = start + budget / 4;
-    double sum = 0;
-    while (static_cast<int>(pool.size()) < options_.poolSize &&
-           (pool.size() < 8 || BudgetNow(options_.threadCpu) < poolEnd)) {
-      WeighedDeal d;
-      sampler.Draw(rng_, d.hands);
-      d.hands[view.seat] = view.ownHand;
-      double w = 1;
-      if (hinted) w *= TrumpHintWeight(d.hands[view.hakem] | view.playedBy[view.hakem], view.trump);
-      d.ruleCard = -1;
-      if (weigh) {
-        DealJudgement j = weigh(d.hands);
-        w *= j.weight;
-        d.ruleCard = j.ruleCard;
-      }
-      d.weight = w;
-      sum += w;
-      d.cumulative = sum;
-      pool.push_back(d);
-    }
-    if (!(sum > 0)) pool.clear();
-  }
-  auto drawDeal = [&](Mask hands[kSeats]) {
-    if (pool.empty()) {
-      sampler.Draw(rng_, hands);
-      hands[view.seat] = view.ownHand;
-      return;
-    }
-    double u = rng_.Unit() * pool.back().cumulative;
-    auto it = std::upper_bound(pool.begin(), pool.end(), u,
-                               [](double x, const WeighedDeal& d) { return x < d.cumulative; });
-    if (it == pool.end()) --it;
-    for (int s = 0; s < kSeats; ++s) hands[s] = it->hands[s];
-  };
+  phase_ = hinted_ || weigh_ ? Phase::kPool : Phase::kSolve;
+}
 
-  double total[kSuits * kRanks] = {};
-  solver_.SetMargins(options_.marginWeight > 0);
-  solver_.ResetAbort();
-  solver_.SetDeadline(deadline, options_.threadCpu);
-  Clock::duration slowest{0};
-  while (choice.samples < options_.maxSamples) {
-    Clock::time_point before = BudgetNow(options_.threadCpu);
-    // Another deal is only worth starting if one like the slowest so far still fits.
-    if (choice.samples > 0 && before + slowest > deadline) break;
-    drawDeal(p.hands);
+bool Expert::Work(Clock::time_point until) {
+  assert(phase_ != Phase::kIdle);
+  if (phase_ == Phase::kPool && !DrawPool(until)) return false;
+  if (phase_ == Phase::kSolve) return Solve(until);
+  return phase_ == Phase::kDone;
+}
+
+bool Expert::Finish(int card) {
+  choice_.card = card;
+  choice_.elapsedMs = std::chrono::duration<double, std::milli>(Now() - start_).count();
+  phase_ = Phase::kDone;
+  weigh_ = {};  // it may hold on to what the caller owns
+  return true;
+}
+
+// At most a quarter of the budget goes to the pool, and at least 8 deals are drawn.
+bool Expert::DrawPool(Clock::time_point until) {
+  const Clock::time_point poolEnd = start_ + (deadline_ - start_) / 4;
+  bool drewOne = false;
+  while (static_cast<int>(pool_.size()) < options_.poolSize) {
+    Clock::time_point now = Now();
+    if (pool_.size() >= 8 && now >= poolEnd) break;
+    if (drewOne && now >= until) return false;
+    WeighedDeal d;
+    sampler_->Draw(rng_, d.hands);
+    d.hands[view_.seat] = view_.ownHand;
+    double w = 1;
+    if (hinted_)
+      w *= TrumpHintWeight(d.hands[view_.hakem] | view_.playedBy[view_.hakem], view_.trump);
+    d.ruleCard = -1;
+    if (weigh_) {
+      DealJudgement j = weigh_(d.hands);
+      w *= j.weight;
+      d.ruleCard = j.ruleCard;
+    }
+    d.weight = w;
+    poolSum_ += w;
+    d.cumulative = poolSum_;
+    pool_.push_back(d);
+    drewOne = true;
+  }
+  if (!(poolSum_ > 0)) pool_.clear();
+  phase_ = Phase::kSolve;
+  return true;
+}
+
+void Expert::DrawDeal(Mask hands[kSeats]) {
+  if (pool_.empty()) {
+    sampler_->Draw(rng_, hands);
+    hands[view_.seat] = view_.ownHand;
+    return;
+  }
+  double u = rng_.Unit() * pool_.back().cumulative;
+  auto it = std::upper_bound(pool_.begin(), pool_.end(), u,
+                             [](double x, const WeighedDeal& d) { return x < d.cumulative; });
+  if (it == pool_.end()) --it;
+  for (int s = 0; s < kSeats; ++s) hands[s] = it->hands[s];
+}
+
+bool Expert::Solve(Clock::time_point until) {
+  const Clock::time_point stop = std::min(until, deadline_);
+  while (choice_.samples < options_.maxSamples) {
+    Clock::time_point before = Now();
+    if (!dealPending_) {
+      // Another deal is only worth starting if one like the slowest so far still fits.
+      if (choice_.samples > 0 && before + slowest_ > deadline_) break;
+      DrawDeal(position_.hands);
+      dealPending_ = true;
+      dealSpent_ = Clock::duration{0};
+    }
+    solver_.ResetAbort();
+    solver_.SetDeadline(stop, options_.threadCpu);
     MoveValue values[kRanks];
-    int n = solver_.MoveValues(p, values);
-    if (solver_.Aborted()) break;
+    int n = solver_.MoveValues(position_, values);
+    Clock::time_point after = Now();
+    dealSpent_ += after - before;
+    if (solver_.Aborted()) {
+      // Only the slice ran out: the same deal again in the next one.
+      if (stop < deadline_ && after < deadline_) return false;
+      break;
+    }
     for (int i = 0; i < n; ++i)
-      total[values[i].card] += values[i].value + options_.marginWeight * values[i].margin;
-    ++choice.samples;
-    slowest = std::max(slowest, BudgetNow(options_.threadCpu) - before);
+      total_[values[i].card] += values[i].value + options_.marginWeight * values[i].margin;
+    ++choice_.samples;
+    slowest_ = std::max(slowest_, dealSpent_);
+    dealPending_ = false;
   }
   solver_.ClearDeadline();
   solver_.ResetAbort();
-  if (choice.samples < options_.minSamples) {
+  return Finish(Decide());
+}
+
+int Expert::Decide() {
+  if (choice_.samples < options_.minSamples) {
     // Too few solved deals to trust: the rule cards of the weighed pool vote.
     double votes[kSuits * kRanks] = {};
     double cast = 0;
-    for (const WeighedDeal& d : pool)
-      if (d.ruleCard >= 0 && (legal & Bit(d.ruleCard)))
+    for (const WeighedDeal& d : pool_)
+      if (d.ruleCard >= 0 && (legal_ & Bit(d.ruleCard)))
         votes[d.ruleCard] += d.weight, cast += d.weight;
     if (cast > 0) {
       int best = -1;
-      for (Mask m = legal; m; m &= m - 1)
+      for (Mask m = legal_; m; m &= m - 1)
         if (best < 0 || votes[Lowest(m)] > votes[best]) best = Lowest(m);
-      choice.voted = true;
-      return finish(best);
+      choice_.voted = true;
+      return best;
     }
   }
-  if (choice.samples == 0) {
-    choice.fallback = true;
-    return finish(PlainPlay(view));
+  if (choice_.samples == 0) {
+    choice_.fallback = true;
+    return PlainPlay(view_);
   }
   // The best total; among equals the lowest card by rank, a plain card before a trump, which
   // gives away the least.
   auto cost = [&](int c) {
-    return (SuitOf(c) == view.trump ? kRanks : 0) + EffectiveRank(RankOf(c), view.variant);
+    return (SuitOf(c) == view_.trump ? kRanks : 0) + EffectiveRank(RankOf(c), view_.variant);
   };
   int best = -1;
-  for (Mask m = legal; m; m &= m - 1) {
+  for (Mask m = legal_; m; m &= m - 1) {
     int c = Lowest(m);
-    if (best < 0 || total[c] > total[best] || (total[c] == total[best] && cost(c) < cost(best)))
+    if (best < 0 || total_[c] > total_[best] || (total_[c] == total_[best] && cost(c) < cost(best)))
       best = c;
   }
-  return finish(best);
+  choice_.value = total_[best] / choice_.samples;
+  return best;
 }
 
 }  // namespace hokm::solver

@@ -4,8 +4,12 @@
 // plays the card with the best average hand points. It sees only a SeatView, never another
 // seat's hand. Each decision has a time budget: it solves as many deals as fit, stops the solver
 // at the deadline, and when not even one deal could be solved it plays PlainPlay's card.
+// A decision can also be made a slice at a time (Begin, then Work until it answers), so that a
+// frame loop keeps drawing while the Expert thinks; it then chooses what the whole decision at
+// once would have chosen with the same time.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/solver/double_dummy.h"
@@ -16,6 +20,11 @@ namespace hokm::solver {
 
 struct ExpertOptions {
   double budgetMs = 200;  // per decision, wall time on one core
+  // For a caller that decides a slice at a time (Begin, Work): how long one slice thinks, 0 for
+  // the whole decision at once. The table gives the Expert a slice of every frame, so its
+  // animation runs on while the Expert thinks (at the client's 40 frames a second a frame
+  // lasts 25 ms).
+  double sliceMs = 10;
   // Measure the budget on the deciding thread's CPU time instead of wall time (for simulators
   // that share their cores).
   bool threadCpu = false;
@@ -42,6 +51,7 @@ struct ExpertChoice {
   bool forced = false;    // every legal card does the same: nothing to solve
   bool voted = false;     // too few deals were solved: the rule cards of the pool chose
   bool fallback = false;  // nothing else could choose in time: PlainPlay chose
+  double value = 0;       // the card's mean hand points over the solved deals (none: 0)
   double elapsedMs = 0;
 };
 
@@ -58,10 +68,27 @@ class Expert {
   };
   using DealWeight = std::function<DealJudgement(const Mask hands[kSeats])>;
 
-  // Needs a view that passes CheckView; an impossible view (no deal fits it) gets PlainPlay.
-  // `weigh`, when given, weighs the sampled deals (see ExpertOptions::poolSize).
+  using Clock = DoubleDummy::Clock;
+
+  // The whole decision at once. Needs a view that passes CheckView; an impossible view (no
+  // deal fits it) gets PlainPlay. `weigh`, when given, weighs the sampled deals (see
+  // ExpertOptions::poolSize).
   ExpertChoice ChooseCard(const SeatView& view, const DealWeight& weigh = {});
+
+  // The same decision a slice at a time. Begin starts it, and its budget, now (a decision
+  // under way is dropped); `weigh` is kept until the decision ends. Work thinks until `until`
+  // (on BudgetNow of the options' clock) or the budget's end, whichever comes first, and
+  // returns true once the card is chosen; a deal whose solve the slice cut short is taken up
+  // again by the next Work, the solver's table keeping what it had found. One decision at a
+  // time per Expert.
+  void Begin(const SeatView& view, DealWeight weigh = {});
+  bool Work(Clock::time_point until);
+  bool Deciding() const { return phase_ != Phase::kIdle && phase_ != Phase::kDone; }
+  // The decision's outcome once Work has returned true.
+  const ExpertChoice& Choice() const { return choice_; }
+
   const ExpertOptions& Options() const { return options_; }
+  Clock::time_point Now() const { return BudgetNow(options_.threadCpu); }
   // Starts the deal sampling over from `seed`, keeping the solver's table.
   void Reseed(uint64_t seed) { rng_.Seed(seed); }
 
@@ -72,11 +99,34 @@ class Expert {
     double weight;
     int ruleCard;
   };
+  enum class Phase { kIdle, kPool, kSolve, kDone };
+
+  bool Finish(int card);
+  bool DrawPool(Clock::time_point until);
+  bool Solve(Clock::time_point until);
+  void DrawDeal(Mask hands[kSeats]);
+  int Decide();
 
   ExpertOptions options_;
-  std::vector<WeighedDeal> pool_;
   DoubleDummy solver_;
   Rng rng_;
+
+  // The decision under way.
+  Phase phase_ = Phase::kIdle;
+  SeatView view_;
+  DealWeight weigh_;
+  std::optional<DealSampler> sampler_;
+  Position position_;  // the view's position; the hidden hands are each deal's
+  Mask legal_ = 0;
+  bool hinted_ = false;
+  Clock::time_point start_, deadline_;
+  std::vector<WeighedDeal> pool_;
+  double poolSum_ = 0;
+  double total_[kSuits * kRanks] = {};
+  Clock::duration slowest_{0};
+  bool dealPending_ = false;  // position_ holds a deal whose solve a slice cut short
+  Clock::duration dealSpent_{0};
+  ExpertChoice choice_;
 };
 
 }  // namespace hokm::solver

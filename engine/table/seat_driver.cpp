@@ -1,5 +1,6 @@
 #include "engine/table/seat_driver.h"
 
+#include "engine/ai/expert_player.h"
 #include "engine/rules/variant.h"
 #include "engine/table/game_manager.h"
 #include "platform/runtime/log.h"
@@ -41,7 +42,8 @@ Routine ComputerSeat::SampleAIAction(GameManager& table, int seat) {
   AI& ai = table.ai[seat];
   const auto& hand = table.table.players[seat].cards;
   const bool hokmlazem = ai.hokmlazem;
-  int index = ai.getNextCardToPlaceIndex(table.ViewFor(seat));
+  int index = ai.diff == AIDiff::Expert ? co_await ExpertCard(table, seat)
+                                        : ai.getNextCardToPlaceIndex(table.ViewFor(seat));
   if (index < 0 || index >= static_cast<int>(hand.size())) {
     Log("Computer player gave no card for seat " + std::to_string(seat));
     index = ai.GetRandomNextCard(table.ViewFor(seat));
@@ -49,6 +51,15 @@ Routine ComputerSeat::SampleAIAction(GameManager& table, int seat) {
   }
   if (ai.hokmlazem != hokmlazem) table.NoteHokmLazem(ai.hokmlazem);
   co_await table.PlaceCard(seat, hand[index], false);
+}
+
+Task<int> ComputerSeat::ExpertCard(GameManager& table, int seat) {
+  ExpertPlayer& expert = ExpertPlayer::Instance();
+  if (!expert.Begin(table.ViewFor(seat))) co_return -1;
+  const double slice = expert.Options().sliceMs;
+  while (!expert.Work(slice)) co_await NextFrame{};
+  std::optional<CardId> card = expert.Chosen();
+  co_return card ? table.table.players[seat].IndexOf(*card) : -1;
 }
 
 }  // namespace hokm

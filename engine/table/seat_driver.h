@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/runtime/routine.h"
+#include "platform/runtime/task.h"
 
 namespace hokm {
 
@@ -44,6 +45,9 @@ class ComputerSeat : public SeatDriver {
 
  private:
   static Routine SampleAIAction(GameManager& table, int seat);
+  // The Expert thinks a slice of every frame, so the table keeps moving; the index into the
+  // seat's hand of its card, -1 when it gave none.
+  static Task<int> ExpertCard(GameManager& table, int seat);
 };
 
 }  // namespace hokm

@@ -121,5 +121,48 @@ TEST(Expert, TooFewDealsLeaveTheChoiceToTheWeighedRuleCards) {
   EXPECT_GT(calls, 0);
 }
 
+// A decision made a slice at a time, each slice too short for most solves, chooses what
+// the whole decision at once chooses from the same seed: the pool is drawn across slices, and a
+// deal whose solve a slice cut short is solved again in the next, not replaced.
+TEST(Expert, ThinkingInSlicesChoosesAsThinkingAtOnce) {
+  std::mt19937_64 rng(33);
+  ExpertOptions options;
+  options.budgetMs = 60000;  // every deal is solved: the choice depends on the seed alone
+  options.maxSamples = 10;
+  // Deals weigh more the more trumps the next seat holds, so the pool matters.
+  auto weigh = [](const Mask hands[kSeats]) {
+    Expert::DealJudgement j;
+    j.weight = 1 + Count(hands[1] & SuitMask(0));
+    j.ruleCard = -1;
+    return j;
+  };
+  struct Case {
+    int left, onTable;
+    Variant variant;
+  } cases[] = {{8, 0, Variant::hokm},   {9, 1, Variant::hokm},  {9, 2, Variant::naras},
+               {10, 3, Variant::saras}, {10, 0, Variant::hokm}, {8, 1, Variant::taknaras}};
+  int cutShort = 0;
+  for (const Case& k : cases) {
+    Position p = RandomPosition(rng, k.left, 0, 13 - k.left, k.variant, k.onTable);
+    Mask played = kDeck & ~(p.hands[0] | p.hands[1] | p.hands[2] | p.hands[3]);
+    uint8_t voids[kSeats] = {};
+    SeatView v = ViewOf(p, played, voids);
+    ASSERT_EQ(CheckView(v), "");
+    Expert whole(options), sliced(options);
+    ExpertChoice once = whole.ChooseCard(v, weigh);
+    sliced.Begin(v, weigh);
+    int slices = 1;
+    while (!sliced.Work(sliced.Now() + std::chrono::microseconds(300))) ++slices;
+    const ExpertChoice& inSlices = sliced.Choice();
+    EXPECT_EQ(inSlices.card, once.card) << k.left << " left, " << k.onTable << " on the table";
+    EXPECT_EQ(inSlices.samples, once.samples);
+    EXPECT_EQ(inSlices.value, once.value);
+    EXPECT_EQ(inSlices.forced, once.forced);
+    if (!once.forced) EXPECT_EQ(once.samples, options.maxSamples);
+    cutShort += slices > 1;
+  }
+  EXPECT_GE(cutShort, 4);
+}
+
 }  // namespace
 }  // namespace hokm::solver::testing
