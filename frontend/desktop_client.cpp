@@ -83,6 +83,7 @@ int RunDesktopClient(const DesktopOptions& options) {
     if (options.frames && frame + 1 == options.frames && !options.screenshot.empty()) {
       window->BeginFrame(app.ClearColor());
       ui::RenderScenes(window->context());
+      window->context().EndFrame();
       if (!SaveWindow(window->renderer(), options.screenshot))
         std::fprintf(stderr, "hokm: screenshot not written: %s\n", SDL_GetError());
     }

@@ -52,6 +52,8 @@ void ReplayMatch(benchmark::State& state, const std::string& driver) {
   const SDL_Rect one{0, 0, 1, 1};
   std::vector<double> ms;
   ms.reserve(kFrames);
+  double redrawn = 0;
+  const double screen = static_cast<double>(options.width) * options.height;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     clock.now += 1.0 / 60;
@@ -59,7 +61,10 @@ void ReplayMatch(benchmark::State& state, const std::string& driver) {
     SDL_RenderReadPixels(window->renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
+    redrawn += window->context().RedrawnPixels() / screen;
   }
+  // The share of the screen drawn again per frame (the rest was kept from the frame before).
+  state.counters["redrawn_pct"] = 100 * redrawn / std::max<size_t>(1, ms.size());
   // How far the replay got: tricks played in the minute measured.
   if (hokm::GameTable* table = hokm::GameTable::Instance())
     state.counters["tricks"] = table->gm().stats.tricks;

@@ -162,12 +162,17 @@ void RunFrames(benchmark::State& state, const std::string& driver, Subject subje
   };
   for (int i = 0; i < kWarmup; ++i) frame();
   std::vector<double> ms;
+  double redrawn = 0;
+  const double screen = static_cast<double>(options.width) * options.height;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     frame();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
+    redrawn += window->context().RedrawnPixels() / screen;
   }
+  // The share of the window drawn again per frame (the rest was kept from the frame before).
+  state.counters["redrawn_pct"] = 100 * redrawn / std::max<size_t>(1, ms.size());
   std::sort(ms.begin(), ms.end());
   auto at = [&](double q) {
     return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];

@@ -53,16 +53,26 @@ void Canvas::RoundedBox(float x, float y, float w, float h, float radius, ui::Co
   SDL_RenderFlush(renderer_);
   auto* px = static_cast<uint32_t*>(surface_->pixels);
   const int pitch = surface_->pitch / 4;
-  for (int py = y0; py < y1; ++py)
+  const uint32_t solid = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  for (int py = y0; py < y1; ++py) {
+    const float fy = py + 0.5f;
+    const float cy = std::clamp(fy, y + radius, y + h - radius);
     for (int qx = x0; qx < x1; ++qx) {
-      const float fx = qx + 0.5f, fy = py + 0.5f;
+      const float fx = qx + 0.5f;
       const float cx = std::clamp(fx, x + radius, x + w - radius);
-      const float cy = std::clamp(fy, y + radius, y + h - radius);
-      float cover = std::clamp(radius - std::hypot(fx - cx, fy - cy) + 0.5f, 0.0f, 1.0f);
+      // Off the corners one offset is zero, where hypot is the other's size: same value.
+      const float dx = fx - cx, dy = fy - cy;
+      const float dist = dy == 0 ? std::fabs(dx) : dx == 0 ? std::fabs(dy) : std::hypot(dx, dy);
+      float cover = std::clamp(radius - dist + 0.5f, 0.0f, 1.0f);
       cover *= std::clamp(std::min({fx - x, x + w - fx, fy - y, y + h - fy}) + 0.5f, 0.0f, 1.0f);
       if (cover <= 0) continue;
-      const float a = cover * c.a / 255.0f;
       uint32_t& d = px[py * pitch + qx];
+      // Whole coverage of an opaque colour replaces the pixel: most of a card, and cheap.
+      if (cover == 1.0f && c.a == 255) {
+        d = solid;
+        continue;
+      }
+      const float a = cover * c.a / 255.0f;
       const float da = (d >> 24) / 255.0f;
       const float oa = a + da * (1 - a);
       auto mix = [&](int shift, uint8_t s) {
@@ -73,6 +83,7 @@ void Canvas::RoundedBox(float x, float y, float w, float h, float radius, ui::Co
       d = (static_cast<uint32_t>(std::lround(oa * 255)) << 24) | mix(16, c.r) | mix(8, c.g) |
           mix(0, c.b);
     }
+  }
 }
 
 void Canvas::Box(float x, float y, float w, float h, ui::Color c) {

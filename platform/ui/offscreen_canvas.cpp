@@ -19,6 +19,7 @@ OffscreenCanvas::OffscreenCanvas(int width, int height) {
   renderer_ = SDL_CreateSoftwareRenderer(surface_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   context_ = std::make_unique<RenderContext>(renderer_);
+  context_->SetOutputKeepsPixels(true);
 }
 
 OffscreenCanvas::~OffscreenCanvas() {
@@ -28,11 +29,10 @@ OffscreenCanvas::~OffscreenCanvas() {
 }
 
 SDL_Surface* OffscreenCanvas::Render(Node& root, Color clear) {
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-  SDL_RenderClear(renderer_);
-  context_->BeginFrame();
+  context_->BeginFrame(clear);
   root.Layout();
   root.Render(*context_, {}, 1);
+  context_->EndFrame();
   SDL_RenderPresent(renderer_);
   return surface_;
 }
@@ -57,10 +57,9 @@ SDL_Surface* OffscreenCanvas::RenderScreenAt(double seconds, Color clear, Insets
     scenes.overlay().Sweep();
   }
   if (Scene* scene = scenes.active(); scene && scene->background) clear = *scene->background;
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-  SDL_RenderClear(renderer_);
-  context_->BeginFrame();
+  context_->BeginFrame(clear);
   RenderScenes(*context_);
+  context_->EndFrame();
   SDL_RenderPresent(renderer_);
   return surface_;
 }

@@ -18,6 +18,7 @@ constexpr float kRadToDeg = 57.29577951308232f;
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
   if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  AssignTextureId(texture);
   return texture;
 }
 
@@ -52,9 +53,57 @@ RenderContext::~RenderContext() {
     if (texture) SDL_DestroyTexture(texture);
 }
 
-void RenderContext::BeginFrame() {
+void RenderContext::BeginFrame(Color clear) {
   texts_.BeginFrame();
   rounded_.BeginFrame();
+  frame_.Clear();
+  clear_ = clear;
+  output_ = Output();
+}
+
+SDL_Rect RenderContext::Output() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return {0, 0, w, h};
+}
+
+void RenderContext::EndFrame() {
+  // Drawn whole past this share of the output: one pass over the calls is cheaper then.
+  constexpr long kWholeFrameShare = 60;
+  const SDL_Rect& output = output_;
+  const long outputArea = static_cast<long>(output.w) * output.h;
+  DamageRegion damage;
+  const bool previousHolds = keepsPixels_ && valid_ && clear_ == previousClear_ &&
+                             SDL_RectEquals(&output, &previousOutput_);
+  bool whole = !previousHolds || !AddDamage(previous_, frame_, damage) ||
+               damage.Area() * 100 > outputArea * kWholeFrameShare;
+  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+  if (whole) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+    frame_.Replay(renderer_, output);
+    redrawn_ = outputArea;
+  } else {
+    redrawn_ = 0;
+    for (const SDL_Rect& area : damage.rects()) {
+      SDL_Rect clipped;
+      if (!SDL_IntersectRect(&area, &output, &clipped)) continue;
+      // A clear ignores the clip; a fill that replaces the pixels does the same inside it.
+      SDL_RenderSetClipRect(renderer_, &clipped);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+      SDL_RenderFillRect(renderer_, &clipped);
+      frame_.Replay(renderer_, clipped);
+      redrawn_ += static_cast<long>(clipped.w) * clipped.h;
+    }
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (turned_) turned_->DestroyRetired();
+  std::swap(previous_, frame_);
+  frame_.Clear();
+  previousClear_ = clear_;
+  previousOutput_ = output;
+  valid_ = true;
 }
 
 void RenderContext::SetCacheBudget(size_t bytes) {
@@ -90,30 +139,44 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const Affine& world, Local
   const Vec2 centre = o + ex * 0.5f + ey * 0.5f;
   const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
   const double angle = std::atan2(ex.y, ex.x) * kRadToDeg;
-  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(texture, static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * color.a));
+  const uint8_t a8 = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * color.a);
+  DrawCommand c;
+  c.texture = texture;
+  // Opaque pictures are marked so on their texture and drawn without blending.
+  SDL_GetTextureBlendMode(texture, &c.blend);
+  c.color = {color.r, color.g, color.b, a8};
+  if (source) c.hasSource = true, c.source = *source;
+  if (!clips_.empty()) c.hasClip = true, c.clip = clips_.back();
   if (std::fabs(angle) < 0.01) {
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     if (source) tw = source->w, th = source->h;
     if (std::fabs(w - tw) < 1 && std::fabs(h - th) < 1) {
       // Made at the size it is shown (text, panels): copied pixel for pixel, never resampled
-      // half a pixel off, which is what blurs small letters.
-      const SDL_Rect exact{static_cast<int>(std::lround(dst.x)),
-                           static_cast<int>(std::lround(dst.y)), tw, th};
-      // Pixel for pixel: nearest sampling gives the same picture as filtering, for less work.
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-      SDL_RenderCopy(renderer_, texture, source, &exact);
-      return;
+      // half a pixel off, which is what blurs small letters. Nearest sampling then gives the
+      // same picture as filtering, for less work.
+      c.scale = SDL_ScaleModeNearest;
+      c.dst = {std::round(dst.x), std::round(dst.y), float(tw), float(th)};
+    } else {
+      c.dst = dst;
     }
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    SDL_RenderCopyF(renderer_, texture, source, &dst);
+    Record(c);
     return;
   }
-  const uint8_t a8 = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * color.a);
-  if (!source && turned_ && turned_->Draw(texture, centre, w, h, angle, color, a8)) return;
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  SDL_RenderCopyExF(renderer_, texture, source, &dst, angle, nullptr, SDL_FLIP_NONE);
+  if (!source && turned_) {
+    if (auto copy = turned_->Find(texture, centre, w, h, angle)) {
+      c.texture = copy->texture;
+      c.blend = SDL_BLENDMODE_BLEND;  // the turned copy has see-through corners
+      c.scale = SDL_ScaleModeNearest;
+      c.dst = {float(copy->dst.x), float(copy->dst.y), float(copy->dst.w), float(copy->dst.h)};
+      Record(c);
+      return;
+    }
+  }
+  c.kind = DrawCommand::Kind::kCopyRotated;
+  c.dst = dst;
+  c.angle = angle;
+  Record(c);
 }
 
 void RenderContext::DrawRect(const Affine& world, LocalRect rect, Color color, float alpha) {
@@ -124,10 +187,13 @@ void RenderContext::DrawRect(const Affine& world, LocalRect rect, Color color, f
   const SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
                     std::fabs(b.y - a.y)};
   const uint8_t a8 = static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * color.a);
-  SDL_SetRenderDrawBlendMode(renderer_, a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, a8);
-  SDL_RenderFillRectF(renderer_, &r);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::kFill;
+  c.blend = a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  c.color = {color.r, color.g, color.b, a8};
+  c.dst = r;
+  if (!clips_.empty()) c.hasClip = true, c.clip = clips_.back();
+  Record(c);
 }
 
 SDL_Texture* RenderContext::RoundedTexture(int w, int h, int radius) {
@@ -170,8 +236,9 @@ void RenderContext::DrawTriangles(const Affine& world, const std::vector<Vec2>& 
     const Vec2 q = world.Apply(p);
     vertices.push_back({{q.x, q.y}, c, {0, 0}});
   }
-  SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
-                     nullptr, 0);
+  DrawCommand command;
+  if (!clips_.empty()) command.hasClip = true, command.clip = clips_.back();
+  frame_.AddTriangles(vertices, command, output_);
 }
 
 RenderContext::TextTexture RenderContext::Text(const std::string& utf8, const TextStyle& style) {
@@ -220,13 +287,11 @@ bool RenderContext::PushClip(const Affine& world, const Node& node) {
              static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
   if (!clips_.empty()) SDL_IntersectRect(&r, &clips_.back(), &r);
   clips_.push_back(r);
-  SDL_RenderSetClipRect(renderer_, &r);
   return true;
 }
 
 void RenderContext::PopClip() {
   clips_.pop_back();
-  SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
 }
 
 }  // namespace hokm::ui

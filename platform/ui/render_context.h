@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ui/damage.h"
+#include "platform/ui/draw_list.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/text_renderer.h"
 #include "platform/ui/texture_cache.h"
@@ -20,6 +22,12 @@ class Node;
 
 // Everything drawing needs for one SDL renderer: the renderer itself and the textures made
 // for it (text, rounded panels, images), cached so that a still scene costs only copies.
+//
+// A frame's drawing calls are recorded between BeginFrame and EndFrame and issued at its end.
+// Where the output keeps its pixels from one frame to the next, only what differs from the
+// previous frame is drawn again: the damaged rectangles are cleared and every call that meets
+// them is issued clipped to them, which gives the same pixels as drawing the whole frame
+// (clipping never changes a pixel inside the clip) for a fraction of the fill.
 class RenderContext {
  public:
   explicit RenderContext(SDL_Renderer* renderer);
@@ -28,8 +36,17 @@ class RenderContext {
   RenderContext& operator=(const RenderContext&) = delete;
 
   SDL_Renderer* renderer() const { return renderer_; }
-  // Called once before each frame is drawn: what this frame draws stays cached through it.
-  void BeginFrame();
+  // Starts recording a frame over `clear`: what this frame draws stays cached through it.
+  void BeginFrame(Color clear);
+  // Draws the recorded frame into the output (not presented).
+  void EndFrame();
+  // Whether the output still holds the previous frame when the next begins (a window surface,
+  // a single-buffered surface); when not, every frame is drawn whole.
+  void SetOutputKeepsPixels(bool keeps) { keepsPixels_ = keeps; }
+  // The next frame is drawn whole (the output was lost, resized or shown elsewhere).
+  void Invalidate() { valid_ = false; }
+  // Pixels the last EndFrame drew (cleared and drawn over).
+  long RedrawnPixels() const { return redrawn_; }
   // Bytes of text and panel textures kept between frames (32 MiB unless set).
   void SetCacheBudget(size_t bytes);
   size_t CachedBytes() const { return texts_.bytes() + rounded_.bytes(); }
@@ -75,7 +92,16 @@ class RenderContext {
 
   SDL_Renderer* renderer_;
   std::unique_ptr<TurnedCopies> turned_;  // software renderer only
+  SDL_Rect Output() const;
+  void Record(DrawCommand command) { frame_.Add(command, output_); }
+
   SDL_Texture* white_ = nullptr;
+  DrawList frame_, previous_;
+  SDL_Rect output_{}, previousOutput_{};
+  Color clear_, previousClear_;
+  bool keepsPixels_ = false;
+  bool valid_ = false;
+  long redrawn_ = 0;
   TextureCache<TextKey> texts_;
   TextureCache<std::tuple<int, int, int>> rounded_;
   std::unordered_map<std::string, SDL_Texture*> images_;

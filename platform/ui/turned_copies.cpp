@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/draw_list.h"
+
 namespace hokm::ui {
 namespace {
 constexpr size_t kMaxCopies = 192;
@@ -42,6 +44,7 @@ uint32_t Sample(const SDL_Surface* s, float u, float v) {
 }  // namespace
 
 TurnedCopies::~TurnedCopies() {
+  DestroyRetired();
   for (auto& [key, copy] : copies_) SDL_DestroyTexture(copy.texture);
   for (auto& [texture, source] : sources_) SDL_FreeSurface(source.pixels);
 }
@@ -65,7 +68,7 @@ void TurnedCopies::Forget(SDL_Texture* texture) {
       ++c;
       continue;
     }
-    SDL_DestroyTexture(c->second.texture);
+    retired_.push_back(c->second.texture);
     lru_.erase(c->second.lru);
     c = copies_.erase(c);
   }
@@ -94,16 +97,23 @@ SDL_Texture* TurnedCopies::Turn(const Source& source, int width, int height, int
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, out);
   SDL_FreeSurface(out);
   if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  AssignTextureId(texture);
   *outW = w;
   *outH = h;
   return texture;
 }
 
-bool TurnedCopies::Draw(SDL_Texture* texture, Vec2 centre, float width, float height,
-                        double degrees, Color color, uint8_t alpha) {
+void TurnedCopies::DestroyRetired() {
+  for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+  retired_.clear();
+}
+
+std::optional<TurnedCopies::Placed> TurnedCopies::Find(SDL_Texture* texture, Vec2 centre,
+                                                       float width, float height, double degrees) {
   auto source = sources_.find(texture);
   const int w = static_cast<int>(std::lround(width)), h = static_cast<int>(std::lround(height));
-  if (source == sources_.end() || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
+  if (source == sources_.end() || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+    return std::nullopt;
   double turned = std::fmod(degrees, 360.0);
   if (turned < 0) turned += 360;
   const int halfDegrees = static_cast<int>(std::lround(turned * 2)) % 720;
@@ -112,10 +122,10 @@ bool TurnedCopies::Draw(SDL_Texture* texture, Vec2 centre, float width, float he
   if (it == copies_.end()) {
     Copy copy;
     copy.texture = Turn(source->second, w, h, halfDegrees, &copy.width, &copy.height);
-    if (!copy.texture) return false;
+    if (!copy.texture) return std::nullopt;
     while (copies_.size() >= kMaxCopies) {
       auto oldest = copies_.find(lru_.back());
-      SDL_DestroyTexture(oldest->second.texture);
+      retired_.push_back(oldest->second.texture);
       copies_.erase(oldest);
       lru_.pop_back();
     }
@@ -126,13 +136,21 @@ bool TurnedCopies::Draw(SDL_Texture* texture, Vec2 centre, float width, float he
     lru_.splice(lru_.begin(), lru_, it->second.lru);
   }
   const Copy& copy = it->second;
-  SDL_SetTextureColorMod(copy.texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(copy.texture, alpha);
   // Whole-pixel placement: the copy already carries the sub-pixel detail of its edges.
-  const SDL_Rect dst{static_cast<int>(std::lround(centre.x - copy.width / 2.0f)),
-                     static_cast<int>(std::lround(centre.y - copy.height / 2.0f)), copy.width,
-                     copy.height};
-  SDL_RenderCopy(renderer_, copy.texture, nullptr, &dst);
+  return Placed{
+      copy.texture,
+      {static_cast<int>(std::lround(centre.x - copy.width / 2.0f)),
+       static_cast<int>(std::lround(centre.y - copy.height / 2.0f)), copy.width, copy.height}};
+}
+
+bool TurnedCopies::Draw(SDL_Texture* texture, Vec2 centre, float width, float height,
+                        double degrees, Color color, uint8_t alpha) {
+  const auto placed = Find(texture, centre, width, height, degrees);
+  if (!placed) return false;
+  SDL_SetTextureColorMod(placed->texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(placed->texture, alpha);
+  SDL_RenderCopy(renderer_, placed->texture, nullptr, &placed->dst);
+  DestroyRetired();
   return true;
 }
 

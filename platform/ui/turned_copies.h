@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/ui/geometry.h"
 
@@ -30,6 +32,15 @@ class TurnedCopies {
   // `centre`. False when the texture is not tracked or too large; the caller draws it itself.
   bool Draw(SDL_Texture* texture, Vec2 centre, float width, float height, double degrees,
             Color color, uint8_t alpha);
+  // The turned copy Draw would copy and where, made if need be; none where Draw is false.
+  struct Placed {
+    SDL_Texture* texture;
+    SDL_Rect dst;
+  };
+  std::optional<Placed> Find(SDL_Texture* texture, Vec2 centre, float width, float height,
+                             double degrees);
+  // Copies let go of stay alive until this is called, as a recorded frame may still draw them.
+  void DestroyRetired();
 
   size_t size() const { return copies_.size(); }
 
@@ -51,6 +62,7 @@ class TurnedCopies {
   std::unordered_map<SDL_Texture*, Source> sources_;
   std::map<Key, Copy> copies_;
   std::list<Key> lru_;
+  std::vector<SDL_Texture*> retired_;
   uint64_t lastId_ = 0;
 };
 

@@ -42,7 +42,6 @@ void UiApp::Frame() {
   if (Scene* scene = scenes.active()) scene->root().Sweep();
   scenes.overlay().Sweep();
   window_.BeginFrame(ClearColor());
-  window_.context().BeginFrame();
   RenderScenes(window_.context());
   window_.EndFrame();
 }

@@ -67,6 +67,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   w->FitViewport();
   SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
   w->context_ = std::make_unique<RenderContext>(w->renderer_);
+  // Frames are drawn over the previous one where the window is known to keep it: the
+  // software renderer draws into the window's own surface, and the headless driver's GL
+  // surface is a single buffer that presenting leaves as it is. Elsewhere a presented
+  // buffer comes back undefined, and every frame is drawn whole.
+  w->context_->SetOutputKeepsPixels(options.software || w->rendererName_ == "software" ||
+                                    driver == "offscreen");
   SDL_StopTextInput();
   return w;
 }
@@ -139,7 +145,14 @@ void Window::PumpEvents(FrameInput& frame, PointerRouter& router) {
       case SDL_APP_DIDENTERBACKGROUND:
         CancelPointers(frame, router);
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        context_->Invalidate();
+        break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          context_->Invalidate();
         // A drag the window can no longer follow must end now, not when a later touch
         // happens to arrive: focus lost, minimised, or the mouse gone out with its button held.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
@@ -247,11 +260,6 @@ void Window::PlaceTextInput() {
     textInputRect_ = rect;
     SDL_SetTextInputRect(&rect);
   }
-}
-
-void Window::BeginFrame(Color clear) {
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-  SDL_RenderClear(renderer_);
 }
 
 }  // namespace hokm::ui

@@ -36,8 +36,12 @@ class Window {
   // Reads this frame's events into `frame` and hands pointer movements to `router`. The mouse
   // is pointer 0 (a drag with the button held is a touch); fingers are pointers 1 and up.
   void PumpEvents(FrameInput& frame, PointerRouter& router);
-  void BeginFrame(Color clear);
-  void EndFrame() { SDL_RenderPresent(renderer_); }
+  // Starts recording a frame over `clear`; EndFrame draws what changed and shows it.
+  void BeginFrame(Color clear) { context_->BeginFrame(clear); }
+  void EndFrame() {
+    context_->EndFrame();
+    SDL_RenderPresent(renderer_);
+  }
 
   RenderContext& context() { return *context_; }
   SDL_Window* sdlWindow() const { return window_; }
