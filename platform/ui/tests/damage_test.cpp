@@ -149,6 +149,11 @@ TEST(PartialRedrawTest, SoftwareRendererMatchesAWholeRedrawAfterEveryChange) {
 
 // The same on the OpenGL ES renderer, where the headless driver offers it (Mesa's EGL).
 TEST(PartialRedrawTest, OpenGlEsMatchesAWholeRedrawAfterEveryChange) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Mesa's driver leaves allocations behind when it is unloaded, out of reach of any
+  // suppression (its module is gone by then); the plain build runs this test.
+  GTEST_SKIP() << "not under AddressSanitizer";
+#endif
   const char* before = std::getenv("SDL_VIDEODRIVER");
   const std::string saved = before ? before : "";
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
