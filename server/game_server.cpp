@@ -365,7 +365,10 @@ void GameServer::EndFrame() {
 }
 
 void GameServer::Run(const std::atomic<bool>& stop) {
-  while (!stop.load(std::memory_order_relaxed)) RunOnce();
+  while (!stop.load(std::memory_order_relaxed)) {
+    RunOnce();
+    FlushLog();
+  }
 }
 
 void GameServer::HandleEvent(net::NetEvent& event) {

@@ -1,5 +1,7 @@
 // hokm-server: the headless game server.
+#include <malloc.h>
 #include <atomic>
+
 #include <csignal>
 #include <cstdio>
 
@@ -35,6 +37,11 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  hokm::HoldLogLines(true);
+  // Every request's savepoint journals into one block of memory that is freed when the request
+  // ends; with the C library's default the freed top of the heap went back to the system after
+  // most requests, and the next request paid page faults to map it again.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   server.Run(gStop);
   hokm::Log("Server Stopped");
   return 0;

@@ -3,10 +3,12 @@
 # the given arguments, prints the tool's line and removes the folder.
 #
 #   bench/load/fresh_server_run.sh SERVER LOAD --clients 1000 --seconds 10 --scenario signin
+#
+# HOKM_FRESH_DIR picks where the folder is made (default /tmp; /dev/shm keeps the disk out).
 set -euo pipefail
 server=$(realpath "$1") load=$(realpath "$2")
 shift 2
-work=$(mktemp -d /tmp/hokm-fresh-XXXXXX)
+work=$(mktemp -d ${HOKM_FRESH_DIR:-/tmp}/hokm-fresh-XXXXXX)
 port=$((23000 + RANDOM % 2000))
 (cd "$work" && exec "$server" --bind 127.0.0.1 --port "$port" > server.out 2>&1) &
 pid=$!

@@ -1,5 +1,6 @@
 #include "platform/runtime/log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -9,7 +10,18 @@ LogSink& Sink() {
   static LogSink sink;
   return sink;
 }
+// Workers log too.
+std::atomic<bool> held{false};
 }  // namespace
+
+void HoldLogLines(bool hold) {
+  held = hold;
+  if (!hold) FlushLog();
+}
+
+void FlushLog() {
+  std::fflush(stdout);
+}
 
 void Log(std::string_view line) {
   if (auto& sink = Sink()) {
@@ -18,7 +30,7 @@ void Log(std::string_view line) {
   }
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
-  std::fflush(stdout);
+  if (!held) std::fflush(stdout);
 }
 
 LogSink SetLogSink(LogSink sink) {

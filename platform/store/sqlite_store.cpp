@@ -1,5 +1,7 @@
 #include "platform/store/sqlite_store.h"
 
+#include <algorithm>
+
 #include <bson/bson.h>
 #include <sqlite3.h>
 
@@ -141,9 +143,29 @@ Result<std::optional<Document>> SqliteStore::FindFirst(std::string_view collecti
   return {std::move(found.value.front()), {}};
 }
 
+// Every match in the order of the row ids. The rows are put in order here rather than by
+// SQLite: for a filter that takes two values of one indexed field (an OR, which SQLite reads as
+// IN), an ORDER BY would make SQLite build a temporary B-tree on every call, while the matches
+// usually come in order already.
 Result<std::vector<Document>> SqliteStore::FindAll(std::string_view collection,
                                                    const Filter& filter) {
-  return Select(collection, filter, nullptr, 0);
+  Result<std::vector<Document>> result;
+  Query query;
+  std::string error = Prepare(collection, filter, "SELECT id, doc FROM {T} WHERE {W}", query);
+  std::vector<std::pair<sqlite3_int64, Document>> rows;
+  if (error.empty()) {
+    int step;
+    while ((step = sqlite3_step(query.statement)) == SQLITE_ROW) {
+      rows.emplace_back(sqlite3_column_int64(query.statement, 0), ReadDocument(query.statement, 1));
+    }
+    if (step != SQLITE_DONE) error = sqlite3_errmsg(db_);
+  }
+  if (!error.empty()) return {{}, Fail("find", collection, error)};
+  auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(rows.begin(), rows.end(), byId)) std::sort(rows.begin(), rows.end(), byId);
+  result.value.reserve(rows.size());
+  for (auto& row : rows) result.value.push_back(std::move(row.second));
+  return result;
 }
 
 Result<std::vector<Document>> SqliteStore::FindSorted(std::string_view collection,

@@ -257,6 +257,26 @@ TEST(SqliteStoreBatchTest, ARolledBackRequestUndoesTheTableItMade) {
   EXPECT_EQ(UserIds(*store, "Notes"), std::vector<std::string>{"kept"});
 }
 
+// Messages are delivered in the order they were kept, also when a read takes two values of an
+// indexed field (which the index gives grouped by value, not in the order of the rows).
+TEST(SqliteStoreFindTest, EveryMatchComesInTheOrderItWasInserted) {
+  hokm::testing::TempDir dir;
+  std::string error;
+  auto store = SqliteStore::Open((dir.path() / "store.db").string(), StoreOptions{}, &error);
+  ASSERT_TRUE(store) << error;
+  const std::vector<std::string> addressees = {"u2", "-1", "u2", "u3", "-1", "u2"};
+  for (size_t i = 0; i < addressees.size(); ++i) {
+    Document message = {{"userId", addressees[i]}, {"id", std::to_string(i)}};
+    ASSERT_TRUE(store->Insert("Messages", message).ok());
+  }
+  auto found = store->FindAll("Messages",
+                              Filter::Or({Filter::Eq("userId", "u2"), Filter::Eq("userId", "-1")}));
+  ASSERT_TRUE(found.ok()) << found.error;
+  std::vector<std::string> order;
+  for (const Document& message : found.value) order.push_back(message.GetString("id"));
+  EXPECT_EQ(order, (std::vector<std::string>{"0", "1", "2", "4", "5"}));
+}
+
 TEST(SqliteStoreBatchTest, BatchesDoNotNestAndACommitNeedsOne) {
   hokm::testing::TempDir dir;
   std::string error;
