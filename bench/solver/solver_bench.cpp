@@ -62,6 +62,36 @@ BENCHMARK(BM_Solve)->Arg(7)->Iterations(400)->UseManualTime()->Unit(benchmark::k
 BENCHMARK(BM_Solve)->Arg(10)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Solve)->Arg(13)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same positions as BM_Solve, each solve bounded to 2^arg1 nodes: past it the solver gives
+// up and plays the hand out. How long the slowest solve now takes, and how often it gives up.
+void BM_SolveBounded(benchmark::State& state) {
+  int left = static_cast<int>(state.range(0));
+  const uint64_t limit = uint64_t{1} << state.range(1);
+  std::mt19937_64 rng(1234 + left);
+  DoubleDummy solver(20);
+  std::vector<double> ms;
+  int givenUp = 0;
+  for (auto _ : state) {
+    Position p = RandomStart(rng, left);
+    solver.ClearTable();
+    auto start = std::chrono::steady_clock::now();
+    DoubleDummy::Bounded b = solver.BoundedValue(p, 0, limit);
+    benchmark::DoNotOptimize(b.value);
+    double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(t);
+    ms.push_back(t * 1e3);
+    givenUp += !b.exact;
+  }
+  Report(state, ms);
+  state.counters["given_up"] = givenUp;
+}
+BENCHMARK(BM_SolveBounded)
+    ->Args({13, 20})
+    ->Args({13, 23})
+    ->Iterations(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // One Expert decision for the leader, default options: how long a turn takes and how many deals
 // it solves.
 void BM_ExpertLead(benchmark::State& state) {

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <utility>
 
+#include "engine/solver/play_out.h"
+
 namespace hokm::solver {
 
 DoubleDummy::DoubleDummy(int tableBits) : table_(tableBits) {}
@@ -54,6 +56,19 @@ int DoubleDummy::Value(const Position& p, int team) {
   SearchState s;
   Prepare(p, s);
   return Evaluate(s, p.tricks, team);
+}
+
+DoubleDummy::Bounded DoubleDummy::BoundedValue(const Position& p, int team, uint64_t nodeLimit) {
+  const uint64_t outer = nodeLimit_;
+  const bool abortedBefore = aborted_;
+  aborted_ = false;
+  nodeLimit_ = nodeLimit > UINT64_MAX - nodes_ ? UINT64_MAX : nodes_ + nodeLimit;
+  int value = Value(p, team);
+  bool exact = !aborted_;
+  nodeLimit_ = outer;
+  aborted_ = abortedBefore;
+  if (exact) return {value, true};
+  return {PlayOut(p, team), false};
 }
 
 int DoubleDummy::MoveValues(const Position& p, MoveValue out[kRanks]) {

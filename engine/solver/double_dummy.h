@@ -37,6 +37,16 @@ class DoubleDummy {
   // Returns how many were written to `out` (at most 13). Equivalent cards share one search.
   int MoveValues(const Position& p, MoveValue out[kRanks]);
 
+  // Value within a number of search nodes, so that no solve can run away (most full hands
+  // solve in tens of milliseconds, a few take minutes): past `nodeLimit` nodes the search is
+  // given up and the hand played out instead (play_out.h), and `exact` is false. What the
+  // search found before it gave up stays in the table and is sound.
+  struct Bounded {
+    int value;
+    bool exact;
+  };
+  Bounded BoundedValue(const Position& p, int team, uint64_t nodeLimit);
+
   // MoveValues also tells each card's margin (one more race a card).
   void SetMargins(bool on) { margins_ = on; }
 
@@ -75,6 +85,7 @@ class DoubleDummy {
   bool aborted_ = false;
   bool margins_ = false;
   bool threadCpu_ = false;
+  uint64_t nodeLimit_ = UINT64_MAX;  // searches stop once nodes_ passes it
   Clock::time_point deadline_ = Clock::time_point::max();
 };
 

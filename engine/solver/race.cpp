@@ -35,7 +35,8 @@ void TopsOf(const SearchState& s, Mask relevant, uint8_t tops[kSuits]) {
 // suit and holder matter.
 bool DoubleDummy::Race(const SearchState& s, int need, int allow, Mask& relevant) {
   relevant = 0;
-  if ((++nodes_ & 1023) == 0 && BudgetNow(threadCpu_) > deadline_) aborted_ = true;
+  if ((++nodes_ & 1023) == 0 && (nodes_ > nodeLimit_ || BudgetNow(threadCpu_) > deadline_))
+    aborted_ = true;
   if (aborted_) return false;
 
   Shape shape;

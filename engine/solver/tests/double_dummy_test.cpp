@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/solver/play_out.h"
 #include "engine/solver/tests/random_position.h"
 
 namespace hokm::solver::testing {
@@ -133,6 +134,50 @@ TEST(DoubleDummy, StopsAtTheDeadline) {
   int v = solver.Value(p, 0);
   EXPECT_FALSE(solver.Aborted());
   EXPECT_NE(v, 0);
+}
+
+// A bounded solve is exact while its nodes suffice; past its limit it gives up into the
+// played-out hand, and what it left in the table changes none of the exact values after it.
+TEST(DoubleDummy, BoundedSolvesGiveUpIntoThePlayedOutHand) {
+  std::mt19937_64 rng(23);
+  DoubleDummy bounded(16);
+  int givenUp = 0;
+  for (int rep = 0; rep < 24; ++rep) {
+    int left = 8 + rep % 3, tricks0 = (13 - left) / 2;
+    Position p =
+        RandomPosition(rng, left, tricks0, 13 - left - tricks0, kVariants[rep % 4], rep % 4);
+    DoubleDummy cold(14);
+    const int exact = cold.Value(p, 0);
+    DoubleDummy::Bounded cut = bounded.BoundedValue(p, 0, 1);
+    if (cut.exact) {
+      EXPECT_EQ(cut.value, exact) << "rep " << rep;
+    } else {
+      ++givenUp;
+      EXPECT_EQ(cut.value, PlayOut(p, 0)) << "rep " << rep;
+    }
+    EXPECT_FALSE(bounded.Aborted());
+    DoubleDummy::Bounded full = bounded.BoundedValue(p, 1, UINT64_MAX);
+    EXPECT_TRUE(full.exact);
+    EXPECT_EQ(full.value, -exact) << "rep " << rep;
+    EXPECT_EQ(bounded.Value(p, 0), exact) << "rep " << rep;
+  }
+  EXPECT_GE(givenUp, 6);
+}
+
+// A hand played out ends with a score the hand can have, the same seen from either team; where
+// every card is forced (the last trick) it is the exact value.
+TEST(PlayOut, ScoresTheHandAsTheSolverDoes) {
+  std::mt19937_64 rng(29);
+  for (int rep = 0; rep < 64; ++rep) {
+    const bool last = rep % 2 == 0;
+    const int left = last ? 1 : 2 + rep % 12, tricks0 = (13 - left) / 2;
+    Position p =
+        RandomPosition(rng, left, tricks0, 13 - left - tricks0, kVariants[rep % 4], rep % 4);
+    int v = PlayOut(p, 0);
+    EXPECT_TRUE(v != 0 && v >= -3 && v <= 3) << v;
+    EXPECT_EQ(PlayOut(p, 1), -v);
+    if (last) EXPECT_EQ(v, BruteForce().Value(p)) << "rep " << rep;
+  }
 }
 
 TEST(Position, RejectsImpossiblePositions) {
