@@ -3,26 +3,10 @@
 #include <cassert>
 
 #include "engine/solver/plain_play.h"
+#include "engine/solver/seat_view.h"
 
 namespace hokm::solver {
 namespace {
-
-SeatView ViewOfSeatToMove(const Position& p) {
-  SeatView v;
-  v.seat = p.ToMove();
-  v.variant = p.variant;
-  v.trump = p.trump;
-  v.hakem = p.hakem;
-  v.ownHand = p.hands[v.seat];
-  v.leader = p.leader;
-  v.trickSize = p.trickSize;
-  for (int i = 0; i < p.trickSize; ++i) v.trick[i] = p.trick[i];
-  // Whatever no hand holds has been played, the trick on the table included.
-  v.played = kDeck & ~(p.hands[0] | p.hands[1] | p.hands[2] | p.hands[3]);
-  v.tricks[0] = p.tricks[0];
-  v.tricks[1] = p.tricks[1];
-  return v;
-}
 
 // The seat that wins the four cards, played in order from the leader.
 int TrickWinner(const Position& p, const int cards[kSeats]) {

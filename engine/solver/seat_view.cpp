@@ -2,6 +2,22 @@
 
 namespace hokm::solver {
 
+SeatView ViewOfSeatToMove(const Position& p) {
+  SeatView v;
+  v.seat = p.ToMove();
+  v.variant = p.variant;
+  v.trump = p.trump;
+  v.hakem = p.hakem;
+  v.ownHand = p.hands[v.seat];
+  v.leader = p.leader;
+  v.trickSize = p.trickSize;
+  for (int i = 0; i < p.trickSize; ++i) v.trick[i] = p.trick[i];
+  v.played = kDeck & ~(p.hands[0] | p.hands[1] | p.hands[2] | p.hands[3]);
+  v.tricks[0] = p.tricks[0];
+  v.tricks[1] = p.tricks[1];
+  return v;
+}
+
 std::string CheckView(const SeatView& v) {
   if (v.seat < 0 || v.seat >= kSeats || v.leader < 0 || v.leader >= kSeats || v.hakem < 0 ||
       v.hakem >= kSeats)

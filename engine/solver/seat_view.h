@@ -6,6 +6,7 @@
 
 #include "engine/solver/card_mask.h"
 #include "engine/solver/deal_sampler.h"
+#include "engine/solver/position.h"
 
 namespace hokm::solver {
 
@@ -23,6 +24,10 @@ struct SeatView {
   uint8_t voids[kSeats] = {};  // per seat, bit s: the seat once failed to follow suit s
   int tricks[2] = {};          // tricks taken in this hand by team 0 and team 1
 };
+
+// What the seat to move in `p` sees, as far as a position tells it: every card no hand holds
+// counts as played (the trick on the table included); no voids, no record of who played what.
+SeatView ViewOfSeatToMove(const Position& p);
 
 // Empty when the view is one a seat can have at its turn; otherwise why not.
 std::string CheckView(const SeatView& v);

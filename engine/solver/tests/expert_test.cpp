@@ -9,19 +9,9 @@ namespace {
 
 // The seat's view of a position with every card known, as the table would show it.
 SeatView ViewOf(const Position& p, Mask played, const uint8_t voids[kSeats]) {
-  SeatView v;
-  v.seat = p.ToMove();
-  v.variant = p.variant;
-  v.trump = p.trump;
-  v.hakem = p.hakem;
-  v.ownHand = p.hands[v.seat];
-  v.leader = p.leader;
-  v.trickSize = p.trickSize;
-  for (int i = 0; i < p.trickSize; ++i) v.trick[i] = p.trick[i];
+  SeatView v = ViewOfSeatToMove(p);
   v.played = played;
   for (int s = 0; s < kSeats; ++s) v.voids[s] = voids[s];
-  v.tricks[0] = p.tricks[0];
-  v.tricks[1] = p.tricks[1];
   return v;
 }
 
