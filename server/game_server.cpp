@@ -19,7 +19,11 @@ using protocol::Packet;
 
 namespace {
 
-constexpr int kFramesPerSecond = 500;
+// A request waits for the next frame and its commit; at a thousand frames a second the wait is
+// short (a millisecond at most, a few hundred microseconds on average at a few thousand requests a
+// second) while a frame still gathers enough requests to share its commit. At 500 a second
+// paced sign-ins waited twice as long for no saving in loop time.
+constexpr int kFramesPerSecond = 1000;
 // The shortest time between two services of the transport between frames.
 constexpr double kPassSpacing = 0.0005;
 // Room for the datagrams thousands of clients send while a frame is busy (the system's usual
