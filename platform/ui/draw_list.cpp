@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/ui/occlusion.h"
+
 namespace hokm::ui {
 namespace {
 std::atomic<uint64_t> lastTextureId{0};
@@ -141,18 +143,60 @@ void DrawList::Issue(SDL_Renderer* renderer, const DrawCommand& c) const {
   }
 }
 
-void DrawList::Replay(SDL_Renderer* renderer, const SDL_Rect& area) const {
-  SDL_Rect current{-1, -1, -1, -1};
-  for (const DrawCommand& c : commands_) {
-    if (!SDL_HasIntersection(&c.bounds, &area)) continue;
-    const SDL_Rect clip = c.hasClip ? Meet(c.clip, area) : area;
-    if (clip.w <= 0 || clip.h <= 0) continue;
-    if (!SameRect(clip, current)) {
-      SDL_RenderSetClipRect(renderer, &clip);
-      current = clip;
-    }
-    Issue(renderer, c);
+void DrawList::Replay(SDL_Renderer* renderer, const SDL_Rect& area, SDL_Color clear,
+                      bool cull) const {
+  // Too small to be worth cutting the calls under it into pieces.
+  constexpr long kLeastCover = 24 * 24;
+  // From the top down: the pieces of each call that no opaque call above it hides.
+  struct Shown {
+    size_t command, first, count;
+  };
+  std::vector<Shown> shown;
+  std::vector<SDL_Rect> pieces, all, covers;
+  for (size_t i = commands_.size(); i-- > 0;) {
+    const DrawCommand& c = commands_[i];
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&c.bounds, &area, &part)) continue;
+    if (cull)
+      VisiblePieces(part, covers, pieces);
+    else
+      pieces.assign(1, part);
+    if (pieces.empty()) continue;
+    shown.push_back({i, all.size(), pieces.size()});
+    all.insert(all.end(), pieces.begin(), pieces.end());
+    SDL_Rect core;
+    if (cull && OpaqueCore(c, &core) && SDL_IntersectRect(&core, &area, &core) &&
+        static_cast<long>(core.w) * core.h >= kLeastCover)
+      covers.push_back(core);
   }
+  if (cull)
+    VisiblePieces(area, covers, pieces);
+  else
+    pieces.assign(1, area);
+  SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  if (pieces.size() == 1 && SameRect(pieces[0], SDL_Rect{0, 0, ow, oh})) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderClear(renderer);
+  } else {
+    // A clear ignores the clip; a fill that replaces the pixels does the same inside it.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    for (const SDL_Rect& piece : pieces) {
+      SDL_RenderSetClipRect(renderer, &piece);
+      SDL_RenderFillRect(renderer, &piece);
+    }
+  }
+  SDL_Rect current{-1, -1, -1, -1};
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    for (size_t p = it->first; p < it->first + it->count; ++p) {
+      // Pieces lie inside the call's bounds, which lie inside its own clip.
+      if (!SameRect(all[p], current)) {
+        SDL_RenderSetClipRect(renderer, &all[p]);
+        current = all[p];
+      }
+      Issue(renderer, commands_[it->command]);
+    }
   SDL_RenderSetClipRect(renderer, nullptr);
 }
 

@@ -23,6 +23,8 @@ struct DrawCommand {
   SDL_FRect dst{};   // kCopy, kCopyRotated, kFill
   double angle = 0;  // kCopyRotated: degrees clockwise about the centre of `dst`
   uint32_t firstVertex = 0, vertexCount = 0;  // kTriangles
+  // How far in from its edges the texture is wholly opaque, in texels; -1: nowhere.
+  int16_t opaqueInset = -1;
   SDL_Rect clip{};
   // Output pixels the call may change; empty when it changes none.
   SDL_Rect bounds{};
@@ -42,8 +44,10 @@ class DrawList {
   void Add(DrawCommand command, const SDL_Rect& output);
   void AddTriangles(const std::vector<SDL_Vertex>& vertices, DrawCommand command,
                     const SDL_Rect& output);
-  // Issues the calls whose bounds meet `area`, each clipped to its own clip and `area`.
-  void Replay(SDL_Renderer* renderer, const SDL_Rect& area) const;
+  // Clears `area` to `clear` and issues the calls whose bounds meet it, each clipped to its own
+  // clip and `area`. With `cull`, what an opaque call hides is neither cleared nor drawn under
+  // it: those pixels end as that call leaves them whatever was there, so the picture is the same.
+  void Replay(SDL_Renderer* renderer, const SDL_Rect& area, SDL_Color clear, bool cull) const;
 
   const std::vector<DrawCommand>& commands() const { return commands_; }
   // The same call with the same pixels (in two lists, or in this one).

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/log.h"
 #include "platform/ui/node.h"
+#include "platform/ui/occlusion.h"
 #include "platform/ui/resources.h"
 
 namespace hokm::ui {
@@ -77,23 +78,16 @@ void RenderContext::EndFrame() {
                              SDL_RectEquals(&output, &previousOutput_);
   bool whole = !previousHolds || !AddDamage(previous_, frame_, damage) ||
                damage.Area() * 100 > outputArea * kWholeFrameShare;
-  SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+  const SDL_Color clear{clear_.r, clear_.g, clear_.b, clear_.a};
   if (whole) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
-    frame_.Replay(renderer_, output);
+    frame_.Replay(renderer_, output, clear, culling_);
     redrawn_ = outputArea;
   } else {
     redrawn_ = 0;
     for (const SDL_Rect& area : damage.rects()) {
       SDL_Rect clipped;
       if (!SDL_IntersectRect(&area, &output, &clipped)) continue;
-      // A clear ignores the clip; a fill that replaces the pixels does the same inside it.
-      SDL_RenderSetClipRect(renderer_, &clipped);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-      SDL_RenderFillRect(renderer_, &clipped);
-      frame_.Replay(renderer_, clipped);
+      frame_.Replay(renderer_, clipped, clear, culling_);
       redrawn_ += static_cast<long>(clipped.w) * clipped.h;
     }
   }
@@ -115,13 +109,16 @@ float RenderContext::PixelScale(const Affine& world) {
   return std::sqrt(std::fabs(world.Determinant()));
 }
 
-SDL_Texture* RenderContext::Upload(SDL_Surface* surface) {
+SDL_Texture* RenderContext::Upload(SDL_Surface* surface, bool mayBeOpaque) {
   SDL_Texture* texture = MakeTexture(renderer_, surface);
+  if (texture && mayBeOpaque)
+    if (const int inset = OpaqueInset(surface); inset >= 0) insets_[TextureId(texture)] = inset;
   if (turned_) turned_->Track(texture, surface);
   return texture;
 }
 
 void RenderContext::Release(SDL_Texture* texture) {
+  insets_.erase(TextureId(texture));
   if (turned_) turned_->Forget(texture);
   SDL_DestroyTexture(texture);
 }
@@ -145,6 +142,8 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const Affine& world, Local
   // Opaque pictures are marked so on their texture and drawn without blending.
   SDL_GetTextureBlendMode(texture, &c.blend);
   c.color = {color.r, color.g, color.b, a8};
+  if (auto inset = insets_.find(TextureId(texture)); inset != insets_.end())
+    c.opaqueInset = static_cast<int16_t>(std::min(inset->second, 32767));
   if (source) c.hasSource = true, c.source = *source;
   if (!clips_.empty()) c.hasClip = true, c.clip = clips_.back();
   if (std::fabs(angle) < 0.01) {
@@ -167,6 +166,7 @@ void RenderContext::DrawTexture(SDL_Texture* texture, const Affine& world, Local
     if (auto copy = turned_->Find(texture, centre, w, h, angle)) {
       c.texture = copy->texture;
       c.blend = SDL_BLENDMODE_BLEND;  // the turned copy has see-through corners
+      c.opaqueInset = -1;
       c.scale = SDL_ScaleModeNearest;
       c.dst = {float(copy->dst.x), float(copy->dst.y), float(copy->dst.w), float(copy->dst.h)};
       Record(c);
@@ -249,7 +249,7 @@ RenderContext::TextTexture RenderContext::Text(const std::string& utf8, const Te
   if (!text) return {};
   SDL_Surface* surface = text->Render(utf8, style);
   if (!surface) return {};
-  TextTexture made{Upload(surface), surface->w, surface->h};
+  TextTexture made{Upload(surface, false), surface->w, surface->h};
   SDL_FreeSurface(surface);
   if (!made.texture) return {};
   texts_.Insert(key, {made.texture, made.width, made.height});

@@ -45,6 +45,8 @@ class RenderContext {
   void SetOutputKeepsPixels(bool keeps) { keepsPixels_ = keeps; }
   // The next frame is drawn whole (the output was lost, resized or shown elsewhere).
   void Invalidate() { valid_ = false; }
+  // Leaving out what opaque calls hide (on unless a test compares against plain drawing).
+  void SetOcclusionCulling(bool on) { culling_ = on; }
   // Pixels the last EndFrame drew (cleared and drawn over).
   long RedrawnPixels() const { return redrawn_; }
   // Bytes of text and panel textures kept between frames (32 MiB unless set).
@@ -87,7 +89,7 @@ class RenderContext {
   using TextKey = std::tuple<std::string, int, int, int, int>;
   SDL_Texture* RoundedTexture(int w, int h, int radius);
   // Textures made here; with the software renderer their pixels are kept for turned copies.
-  SDL_Texture* Upload(SDL_Surface* surface);
+  SDL_Texture* Upload(SDL_Surface* surface, bool mayBeOpaque = true);
   void Release(SDL_Texture* texture);
 
   SDL_Renderer* renderer_;
@@ -99,7 +101,9 @@ class RenderContext {
   DrawList frame_, previous_;
   SDL_Rect output_{}, previousOutput_{};
   Color clear_, previousClear_;
+  std::unordered_map<uint64_t, int> insets_;  // texture identity -> OpaqueInset
   bool keepsPixels_ = false;
+  bool culling_ = true;
   bool valid_ = false;
   long redrawn_ = 0;
   TextureCache<TextKey> texts_;

@@ -10,6 +10,7 @@
 
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/occlusion.h"
 #include "platform/ui/offscreen_canvas.h"
 #include "platform/ui/radial_fill.h"
 #include "platform/ui/window.h"
@@ -22,7 +23,8 @@ constexpr long kArea = long{kWidth} * kHeight;
 const Color kClear{18, 92, 60, 255};
 
 // A small screen with one of each kind of drawing: rounded panels (one see-through), an upright
-// rectangle, text, a card that turns, a clipped list of rows and a countdown ring.
+// rectangle, text, a card that turns, a fanned hand of opaque cards over one another, a
+// clipped list of rows and a countdown ring.
 struct Screen {
   Screen() {
     root.pivot = {0, 0};
@@ -54,6 +56,13 @@ struct Screen {
     ring->position = {310, 600};
     ring->color = {240, 200, 80, 255};
     ring->fillAmount = 0.7f;
+    for (int i = 0; i < 6; ++i) {
+      auto* held = root.Make<Panel>("held", 8);
+      held->size = {70, 100};
+      held->position = {60 + 28.0f * i, 560};
+      held->color = {250, 250, 246, 255};
+      hand.push_back(held);
+    }
     card = root.Make<Panel>("card", 8);
     card->size = {70, 100};
     card->position = {90, 300};
@@ -64,6 +73,7 @@ struct Screen {
   Label* title;
   Node* list;
   std::vector<Panel*> rows;
+  std::vector<Panel*> hand;
   RadialFill* ring;
   Panel* card;
 };
@@ -106,6 +116,19 @@ const std::vector<Step>& Steps() {
          s.card->rotation = -12;
        },
        true},
+      {"hand fans out",
+       [](Screen& s) {
+         for (size_t i = 0; i < s.hand.size(); ++i) s.hand[i]->rotation = -15 + 6.0f * i;
+       },
+       true},
+      {"hand closes up",
+       [](Screen& s) {
+         for (size_t i = 0; i < s.hand.size(); ++i) {
+           s.hand[i]->rotation = 0;
+           s.hand[i]->position.x = 80 + 20.0f * i;
+         }
+       },
+       true},
       {"new node",
        [](Screen& s) {
          auto* dot = s.root.Make<Panel>("dot", 12);
@@ -127,11 +150,13 @@ bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
   return true;
 }
 
-// Two outputs draw the same screen through a run of changes: one keeps its pixels and draws
-// only what changed, the other draws every frame whole. They must never differ.
+// Two outputs draw the same screen through a run of changes: one keeps its pixels, draws only
+// what changed and leaves out what opaque calls hide; the other draws every frame whole, every
+// call in full. They must never differ.
 TEST(PartialRedrawTest, SoftwareRendererMatchesAWholeRedrawAfterEveryChange) {
   Screen screen;
   OffscreenCanvas kept(kWidth, kHeight), whole(kWidth, kHeight);
+  whole.context().SetOcclusionCulling(false);
   kept.Render(screen.root, kClear);
   EXPECT_EQ(kept.context().RedrawnPixels(), kArea);  // nothing to keep yet
   for (const Step& step : Steps()) {
@@ -173,6 +198,7 @@ TEST(PartialRedrawTest, OpenGlEsMatchesAWholeRedrawAfterEveryChange) {
     restore();
     GTEST_SKIP() << "no OpenGL ES renderer on the headless driver: " << error;
   }
+  whole->context().SetOcclusionCulling(false);
   Screen screen;
   SDL_Surface* a = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* b = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -255,6 +281,43 @@ TEST(DamageTest, ATextureIsKnownByItsIdentityNotItsAddress) {
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
+}
+
+// How far in a picture is wholly opaque decides what it may hide.
+TEST(OcclusionTest, OpaqueInsetOfPictures) {
+  struct Case {
+    const char* name;
+    Uint32 format;
+    std::function<void(SDL_Surface*)> paint;
+    int inset;
+  };
+  auto opaque = [](SDL_Surface* s) {
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 9, 9, 9, 255));
+  };
+  const Case cases[] = {
+      {"opaque", SDL_PIXELFORMAT_ARGB8888, opaque, 0},
+      {"no alpha channel", SDL_PIXELFORMAT_RGB888, [](SDL_Surface*) {}, 0},
+      {"see-through corner three wide", SDL_PIXELFORMAT_ARGB8888,
+       [&](SDL_Surface* s) {
+         opaque(s);
+         const SDL_Rect corner{0, 0, 3, 3};
+         SDL_FillRect(s, &corner, 0);
+       },
+       3},
+      {"hole in the middle", SDL_PIXELFORMAT_ABGR8888,
+       [&](SDL_Surface* s) {
+         opaque(s);
+         const SDL_Rect hole{15, 10, 1, 1};
+         SDL_FillRect(s, &hole, SDL_MapRGBA(s->format, 9, 9, 9, 254));
+       },
+       -1},
+  };
+  for (const Case& c : cases) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 20, 32, c.format);
+    c.paint(s);
+    EXPECT_EQ(OpaqueInset(s), c.inset) << c.name;
+    SDL_FreeSurface(s);
+  }
 }
 
 }  // namespace
