@@ -43,7 +43,8 @@ class ExpertPlayer {
   std::optional<CardId> Chosen() const { return chosen_; }
   bool Deciding() const { return deciding_; }
 
-  // Wall time of each decision, in milliseconds, kept only while `timeDecisions` is set (the
+  // Time of each decision in milliseconds, on the budget's clock (wall time unless the options
+  // say thread CPU time), from Begin to the card; kept only while `timeDecisions` is set (the
   // simulator measures; the game does not, so nothing grows over a long session).
   bool timeDecisions = false;
   std::vector<double> decisionMs;
