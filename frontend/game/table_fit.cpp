@@ -3,6 +3,10 @@
 #include <algorithm>
 
 namespace hokm {
+namespace {
+// Between the top hand and seat 0's hand on a 9:16 phone; taller shapes have more.
+constexpr float kPlainSpan = 12.85f;
+}  // namespace
 
 TableSpots FitTable(float halfHeight, float headerUnits, float bottomUnits) {
   TableSpots s;
@@ -13,7 +17,15 @@ TableSpots FitTable(float halfHeight, float headerUnits, float bottomUnits) {
   const float halfW = kTableWidth / 2;
   const float bottomY = bottom + 1.85f;  // seat 0's hand, its lower edge just on screen
   const float topY = top - 1.35f;        // the top hand, under the header
-  const float sideY = std::min(0.0f, (topY + bottomY) / 2 + 0.6f);
+  // On a tall phone the height a 9:16 screen lacks goes to the side seats: their hands spread
+  // along it, and they and their profiles move up towards the top hand, so no empty band opens
+  // between the top hand and the side seats. (The top hand spreads as much; it has the room.)
+  const float extra = std::max(0.0f, topY - bottomY - kPlainSpan);
+  const float spread = std::min(1.2f, 1 + 0.05f * extra);
+  for (Pose& p : l.anotherCardPositions) p.x *= spread;
+  for (auto& hand : l.anotherhandCardsPosition)
+    for (Pose& p : hand) p.x *= spread;
+  const float sideY = std::min(0.0f, (topY + bottomY) / 2 + 0.6f) + 0.15f * extra;
   l.firstPlayerHandPositionForHokm = {Pose{0, bottomY, 0, 0}, Pose{halfW - 0.3f, sideY, 0, 90},
                                       Pose{0, topY, 0, 180}, Pose{-halfW + 0.3f, sideY, 0, 270}};
   // The middle of the table lies between the two long hands.
@@ -27,7 +39,7 @@ TableSpots FitTable(float halfHeight, float headerUnits, float bottomUnits) {
   l.randomPos = Pose{0, midY - 1.1f, 0, 0};
   l.PlaceHandAnchor(0);
 
-  const float sideProfileY = std::min(sideY + 2.9f, topY - 2.5f);
+  const float sideProfileY = std::min(sideY + 2.9f + 0.3f * extra, topY - 2.5f);
   s.profiles = {Pose{-halfW + 1.05f, bottomY + 2.35f, 0, 0},
                 Pose{halfW - 0.95f, sideProfileY, 0, 0}, Pose{halfW - 1.05f, topY + 0.1f, 0, 0},
                 Pose{-halfW + 0.95f, sideProfileY, 0, 0}};
