@@ -28,6 +28,9 @@ class ExpertPlayer {
   const solver::ExpertOptions& Options() const { return options_; }
   // The sampling starts over from `seed`; the solver's table is kept.
   void Reseed(uint64_t seed);
+  // Sets up the solver and its table (some megabytes, a few milliseconds) now, so that the
+  // first decision's frame does not pay for them; later calls cost nothing.
+  void Prepare() { Get(); }
 
   // Index into the seat's hand of the card to play; -1 when the seat holds no card. The whole
   // decision at once.

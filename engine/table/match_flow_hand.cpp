@@ -1,4 +1,5 @@
 // One new hand: reset, the 5 + 4 + 4 deal around the trump choice, and the first lead.
+#include "engine/ai/expert_player.h"
 #include "engine/table/game_manager.h"
 #include "engine/table/match_settings.h"
 #include "platform/runtime/log.h"
@@ -21,10 +22,13 @@ void GameManager::SetTurnMarker(int seat) {
 }
 
 void GameManager::SetComputerLevels() {
-  for (int s = 0; s < kSeatCount; ++s)
+  for (int s = 0; s < kSeatCount; ++s) {
     ai[s].diff = settings.seatLevels                ? (*settings.seatLevels)[s]
                  : s == 0 && settings.seat0Computer ? settings.seat0Difficulty
                                                     : SeatDifficulty(settings.gameDifficulty, s);
+    // Before the deal, not in the frame of the Expert's first turn.
+    if (ai[s].diff == AIDiff::Expert) ExpertPlayer::Instance().Prepare();
+  }
 }
 
 Routine GameManager::IStartGame() {

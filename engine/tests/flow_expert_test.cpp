@@ -44,9 +44,8 @@ TEST(FlowExpertTest, TheTableKeepsItsFramesWhileAnExpertDecides) {
   ASSERT_EQ(expert.decisionMs.size(), 3u);
   // The first decision of a hand spends its whole budget: many frames, not one.
   EXPECT_GE(framesDeciding, 10);
-  // No frame held the decision: a slice and a little (the first decision also sets up the
-  // solver's table), well inside one 25 ms frame.
-  EXPECT_LT(longestMs, kSliceMs + 20);
+  // No frame held the decision: a slice and a little, well inside one 25 ms frame.
+  EXPECT_LT(longestMs, kSliceMs + 10);
   for (double ms : expert.decisionMs) EXPECT_LE(ms, kBudgetMs + std::max(longestMs, 25.0));
   // The table goes on to the end of the match with its Expert seats (thinking less now).
   ASSERT_FALSE(expert.Deciding());
