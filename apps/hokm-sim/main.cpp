@@ -63,6 +63,11 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 60000.0));
   duelCmd->add_flag("--cpu-budget", duel.cpuBudget,
                     "measure the budget on each thread's CPU time, not wall time");
+  duelCmd
+      ->add_option("--node-budget", duel.nodeBudget,
+                   "the Expert's budget in solver nodes a decision instead of time "
+                   "(the duel then repeats exactly)")
+      ->check(CLI::Range(uint64_t{1}, uint64_t{1} << 40));
   duelCmd->add_option("--threads", duel.threads, "deals played at once (default 1)")
       ->check(CLI::Range(1, 256));
   int progressEvery = 0;

@@ -92,6 +92,7 @@ DuelTotals PlayDuel(const DuelOptions& o, const std::function<void(const DuelTot
   solver::ExpertOptions expert;
   expert.budgetMs = o.budgetMs;
   expert.threadCpu = o.cpuBudget;
+  expert.nodeBudget = o.nodeBudget;
   expert.sliceMs = 0;  // no frames to keep drawing: every decision at once
   expert.seed = o.seed;
 

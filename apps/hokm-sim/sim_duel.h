@@ -19,6 +19,9 @@ struct DuelOptions {
   // The budget on each deciding thread's CPU time instead of wall time, for runs that share
   // their cores with other work.
   bool cpuBudget = false;
+  // When set, the Expert's budget is this many solver nodes a decision instead of a time: the
+  // duel then comes out the same on any machine, at any load, on any number of threads.
+  uint64_t nodeBudget = 0;
   // Deals are played on this many threads at once. Every deal seeds its own cards and its own
   // Expert, so the totals do not depend on the number of threads (beyond what the time budget
   // lets a decision do).

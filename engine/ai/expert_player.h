@@ -26,7 +26,7 @@ class ExpertPlayer {
   // Options for the decisions from now on (the default budget is 200 ms a decision).
   void Configure(const solver::ExpertOptions& options);
   const solver::ExpertOptions& Options() const { return options_; }
-  // The sampling starts over from `seed`; the solver's table is kept.
+  // The sampling starts over from `seed` (see solver::Expert::Reseed).
   void Reseed(uint64_t seed);
   // Sets up the solver and its table (some megabytes, a few milliseconds) now, so that the
   // first decision's frame does not pay for them; later calls cost nothing.

@@ -60,6 +60,10 @@ class DoubleDummy {
   bool Aborted() const { return aborted_; }
   void ResetAbort() { aborted_ = false; }
 
+  // Searches also stop, the same way, once Nodes() passes `nodes` (counted since this solver
+  // was made): a limit that gives the same outcome on any machine at any load.
+  void SetNodeLimit(uint64_t nodes) { nodeLimit_ = nodes; }
+  void ClearNodeLimit() { nodeLimit_ = UINT64_MAX; }
   uint64_t Nodes() const { return nodes_; }
   void ClearTable() { table_.Clear(); }
 

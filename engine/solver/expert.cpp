@@ -22,8 +22,12 @@ void Expert::Begin(const SeatView& view, DealWeight weigh) {
   assert(CheckView(view).empty());
   choice_ = {};
   start_ = Now();
-  deadline_ = start_ + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double, std::milli>(options_.budgetMs));
+  deadline_ = options_.nodeBudget
+                  ? Clock::time_point::max()
+                  : start_ + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double, std::milli>(options_.budgetMs));
+  nodeEnd_ = options_.nodeBudget ? solver_.Nodes() + options_.nodeBudget : UINT64_MAX;
+  slowestNodes_ = 0;
   view_ = view;
   weigh_ = std::move(weigh);
   pool_.clear();
@@ -96,7 +100,8 @@ bool Expert::Finish(int card) {
 
 // At most a quarter of the budget goes to the pool, and at least 8 deals are drawn.
 bool Expert::DrawPool(Clock::time_point until) {
-  const Clock::time_point poolEnd = start_ + (deadline_ - start_) / 4;
+  const Clock::time_point poolEnd =
+      options_.nodeBudget ? Clock::time_point::max() : start_ + (deadline_ - start_) / 4;
   bool drewOne = false;
   while (static_cast<int>(pool_.size()) < options_.poolSize) {
     Clock::time_point now = Now();
@@ -144,29 +149,35 @@ bool Expert::Solve(Clock::time_point until) {
     Clock::time_point before = Now();
     if (!dealPending_) {
       // Another deal is only worth starting if one like the slowest so far still fits.
-      if (choice_.samples > 0 && before + slowest_ > deadline_) break;
+      if (choice_.samples > 0 &&
+          (before + slowest_ > deadline_ || solver_.Nodes() + slowestNodes_ > nodeEnd_))
+        break;
       DrawDeal(position_.hands);
       dealPending_ = true;
       dealSpent_ = Clock::duration{0};
+      dealStartNodes_ = solver_.Nodes();
     }
     solver_.ResetAbort();
     solver_.SetDeadline(stop, options_.threadCpu);
+    solver_.SetNodeLimit(nodeEnd_);
     MoveValue values[kRanks];
     int n = solver_.MoveValues(position_, values);
     Clock::time_point after = Now();
     dealSpent_ += after - before;
     if (solver_.Aborted()) {
       // Only the slice ran out: the same deal again in the next one.
-      if (stop < deadline_ && after < deadline_) return false;
+      if (stop < deadline_ && after < deadline_ && solver_.Nodes() <= nodeEnd_) return false;
       break;
     }
     for (int i = 0; i < n; ++i)
       total_[values[i].card] += values[i].value + options_.marginWeight * values[i].margin;
     ++choice_.samples;
     slowest_ = std::max(slowest_, dealSpent_);
+    slowestNodes_ = std::max(slowestNodes_, solver_.Nodes() - dealStartNodes_);
     dealPending_ = false;
   }
   solver_.ClearDeadline();
+  solver_.ClearNodeLimit();
   solver_.ResetAbort();
   return Finish(Decide());
 }

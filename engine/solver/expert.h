@@ -28,6 +28,10 @@ struct ExpertOptions {
   // Measure the budget on the deciding thread's CPU time instead of wall time (for simulators
   // that share their cores).
   bool threadCpu = false;
+  // When set, the budget is this many solver nodes a decision instead of a time, and the pool
+  // is always drawn full: a decision is then the same on any machine at any load (for
+  // simulators whose runs must repeat exactly).
+  uint64_t nodeBudget = 0;
   int maxSamples = 48;  // deals per decision at most
   int tableBits = 18;   // the solver's table: 2^bits entries of 32 bytes
   // Weight of a card's trick margin (solver's SetMargins) beside its hand points: a card that
@@ -89,8 +93,12 @@ class Expert {
 
   const ExpertOptions& Options() const { return options_; }
   Clock::time_point Now() const { return BudgetNow(options_.threadCpu); }
-  // Starts the deal sampling over from `seed`, keeping the solver's table.
-  void Reseed(uint64_t seed) { rng_.Seed(seed); }
+  // Starts the deal sampling over from `seed`. The solver's table is kept, except with a node
+  // budget: what the table holds changes how far a budget of nodes goes.
+  void Reseed(uint64_t seed) {
+    rng_.Seed(seed);
+    if (options_.nodeBudget) solver_.ClearTable();
+  }
 
  private:
   struct WeighedDeal {
@@ -126,6 +134,9 @@ class Expert {
   Clock::duration slowest_{0};
   bool dealPending_ = false;  // position_ holds a deal whose solve a slice cut short
   Clock::duration dealSpent_{0};
+  // With a node budget: the solver's node count at which the decision ends, and the most
+  // nodes one deal took.
+  uint64_t nodeEnd_ = 0, slowestNodes_ = 0, dealStartNodes_ = 0;
   ExpertChoice choice_;
 };
 

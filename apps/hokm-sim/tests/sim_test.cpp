@@ -96,6 +96,24 @@ TEST(SimDuelTest, TheExpertPlaysWholeDuels) {
   EXPECT_LE(t.msMedian, t.msP99);
 }
 
+// With its budget in solver nodes, an Expert's duel repeats exactly, on one thread or three:
+// every match seeds its Expert from the deal, whichever thread plays it after whichever other.
+TEST(SimDuelTest, OnANodeBudgetTheExpertsDuelRepeatsOnAnyNumberOfThreads) {
+  DuelOptions o;
+  o.deals = 4;
+  o.a = AIDiff::Expert;
+  o.b = AIDiff::Hard;
+  o.nodeBudget = 20000;
+  const DuelTotals one = PlayDuel(o);
+  o.threads = 3;
+  const DuelTotals three = PlayDuel(o);
+  EXPECT_EQ(three.aPoints, one.aPoints);
+  EXPECT_EQ(three.bPoints, one.bPoints);
+  EXPECT_EQ(three.aMatches, one.aMatches);
+  EXPECT_EQ(three.meanDiff, one.meanDiff);
+  EXPECT_EQ(three.stderr_, one.stderr_);
+}
+
 TEST(SimPositionTest, DecidesALegalCard) {
   // Seat 1 follows a heart lead holding hearts: it must answer with a heart.
   const char* in = R"({"hands":[["AS"],["2H","3C"],["4D","5D"],["6H","7H"]],
