@@ -50,6 +50,16 @@ TEST(SimDuelTest, EqualLevelsThatDrawNothingComeOutEven) {
     EXPECT_TRUE(j.contains(key)) << key;
 }
 
+void ExpectSameTotals(const DuelTotals& got, const DuelTotals& want) {
+  EXPECT_EQ(got.deals, want.deals);
+  EXPECT_EQ(got.aPoints, want.aPoints);
+  EXPECT_EQ(got.bPoints, want.bPoints);
+  EXPECT_EQ(got.aMatches, want.aMatches);
+  EXPECT_EQ(got.bMatches, want.bMatches);
+  EXPECT_EQ(got.meanDiff, want.meanDiff);
+  EXPECT_EQ(got.stderr_, want.stderr_);
+}
+
 // The stronger team comes out ahead from either side, naming the teams the other way round
 // mirrors every total, and the number of threads changes none.
 TEST(SimDuelTest, TheStrongerLevelWinsAndTheTeamsMirror) {
@@ -67,11 +77,7 @@ TEST(SimDuelTest, TheStrongerLevelWinsAndTheTeamsMirror) {
   EXPECT_DOUBLE_EQ(easy.meanDiff, -hard.meanDiff);
   // Deals shared out among threads come out as they do one after the other.
   o.threads = 4;
-  const DuelTotals shared = PlayDuel(o);
-  EXPECT_EQ(shared.aPoints, easy.aPoints);
-  EXPECT_EQ(shared.bMatches, easy.bMatches);
-  EXPECT_EQ(shared.meanDiff, easy.meanDiff);
-  EXPECT_EQ(shared.stderr_, easy.stderr_);
+  ExpectSameTotals(PlayDuel(o), easy);
 }
 
 // The Expert plays whole duels, on several threads at once, and its decisions are timed;
@@ -106,12 +112,7 @@ TEST(SimDuelTest, OnANodeBudgetTheExpertsDuelRepeatsOnAnyNumberOfThreads) {
   o.nodeBudget = 20000;
   const DuelTotals one = PlayDuel(o);
   o.threads = 3;
-  const DuelTotals three = PlayDuel(o);
-  EXPECT_EQ(three.aPoints, one.aPoints);
-  EXPECT_EQ(three.bPoints, one.bPoints);
-  EXPECT_EQ(three.aMatches, one.aMatches);
-  EXPECT_EQ(three.meanDiff, one.meanDiff);
-  EXPECT_EQ(three.stderr_, one.stderr_);
+  ExpectSameTotals(PlayDuel(o), one);
 }
 
 TEST(SimPositionTest, DecidesALegalCard) {
