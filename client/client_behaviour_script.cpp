@@ -43,10 +43,10 @@ void ClientBehaviourScript::DestroyInstance() {
 
 bool ClientBehaviourScript::InitializeServer() {
   serverendpoint = protocol::transport::ClientEndpoint(serversetting);
-  addressValid_ = IsIpv4(serverendpoint.host) && serverendpoint.port != 0;
+  addressValid_ = link_->Reaches(serverendpoint.host) && serverendpoint.port != 0;
   if (!addressValid_) {
     Log("Server address " + serverendpoint.host + ":" + std::to_string(serverendpoint.port) +
-        " is no IPv4 address; not connecting");
+        " cannot be reached; not connecting");
     return false;
   }
   Log("Connecting To Server...");

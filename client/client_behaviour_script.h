@@ -34,8 +34,8 @@ class ClientBehaviourScript {
                                        protocol::ServerSettings settings, std::string deviceId);
   static void DestroyInstance();
 
-  // Chooses the server and starts connecting. False when the configured address is no IPv4
-  // address (logged; the component then never connects).
+  // Chooses the server and starts connecting. False when the link cannot reach the configured
+  // address (natively: no IPv4 address; logged, and the component then never connects).
   bool InitializeServer();
   // The frame step: transport state, one update, the events.
   void Step(double deltaSeconds);

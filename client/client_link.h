@@ -1,12 +1,14 @@
 #pragma once
 // The client's transport: one connection to the server, serviced from the frame step without
-// waiting. ENet here; a WebSocket transport for a browser build stands beside it behind the same
+// waiting. ENet natively; in the browser WebSocketLink (web_socket_link.h) stands behind the same
 // interface.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "client/client_config.h"
 #include "platform/net/client_transport.h"
+#include "platform/net/transport_options.h"
 
 namespace hokm::client {
 
@@ -16,6 +18,9 @@ class ClientLink {
   // Starts connecting to an IPv4 address (earlier connections are dropped). False, with the
   // reason in `error`, when no connect could be started.
   virtual bool Connect(const std::string& host, uint16_t port, std::string* error) = 0;
+  // Whether a connect to `host` starts without waiting on a name lookup (the frame step never
+  // waits): ENet takes IPv4 addresses only.
+  virtual bool Reaches(const std::string& host) const { return IsIpv4(host); }
   virtual net::ConnectionState state() const = 0;
   // The server's id of this connection; -1 while not connected.
   virtual int connectionId() const = 0;

@@ -14,7 +14,8 @@ add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
 
 set(HOKM_WEB_DIRS
-  platform/runtime platform/crypto platform/prefs platform/ui protocol engine frontend)
+  platform/runtime platform/crypto platform/prefs platform/http platform/ui protocol engine client
+  frontend)
 foreach(dir ${HOKM_WEB_DIRS})
   add_subdirectory(${dir})
 endforeach()
@@ -25,6 +26,10 @@ set(HOKM_WEB_LINK
   # Debian's HTML minifier cannot run here; the page is our own anyway.
   -sMINIFY_HTML=0
   -sEXPORTED_RUNTIME_METHODS=ccall
+  # What the page calls: typing for the game's text fields, and the hooks of its tests.
+  -sEXPORTED_FUNCTIONS=_main,_hokm_type_text,_hokm_online_state,_hokm_table_state
+  # The player's store folder kept in IndexedDB.
+  -lidbfs.js -sFORCE_FILESYSTEM=1
   # SDL's audio calls these from its inline JavaScript, where the linker cannot see them.
   # (listed in a file: the names start with '$', which the build tools would expand)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json
@@ -32,7 +37,7 @@ set(HOKM_WEB_LINK
   --shell-file ${CMAKE_SOURCE_DIR}/apps/hokm/web/shell.html)
 
 add_executable(hokm apps/hokm/main.cpp)
-target_link_libraries(hokm PRIVATE hokm_engine hokm_frontend)
+target_link_libraries(hokm PRIVATE hokm_engine hokm_frontend hokm_client)
 target_link_options(hokm PRIVATE ${HOKM_WEB_LINK})
 set(HOKM_WEB_OUT ${CMAKE_BINARY_DIR} CACHE PATH "Folder of the page, .wasm and .data")
 set_target_properties(hokm PROPERTIES OUTPUT_NAME index SUFFIX ".html"

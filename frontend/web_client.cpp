@@ -1,13 +1,16 @@
 #include "frontend/web_client.h"
 
+#include <SDL2/SDL.h>
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "frontend/desktop_client.h"
 #include "frontend/lang_switcher.h"
+#include "frontend/web_online.h"
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/frame_loop.h"
 #include "platform/ui/scene.h"
@@ -19,16 +22,29 @@ namespace hokm {
 
 namespace {
 
-// What lives as long as the page: the browser calls Frame until the tab closes.
-struct WebRun {
-  std::unique_ptr<ui::Window> window;
-  SteadyClock clock;
-  std::unique_ptr<ui::UiApp> app;
+// Where the preferences and the saved game live: a folder the page keeps in the browser's
+// IndexedDB, read back before the game starts and written back after every store.
+constexpr const char* kStoreFolder = "/hokm";
+
+// The page's clock, run faster by "?speed=N" (1 to 20) for tests that watch whole matches.
+class PageClock final : public Clock {
+ public:
+  explicit PageClock(double speed) : speed_(speed) {}
+  double Now() const override { return emscripten_get_now() / 1000 * speed_; }
+
+ private:
+  double speed_;
 };
 
-void Frame(void* run) {
-  static_cast<WebRun*>(run)->app->Frame();
-}
+// What lives as long as the page: the browser calls Frame until the tab closes.
+struct WebRun {
+  bool started = false;
+  std::unique_ptr<ui::Window> window;
+  std::unique_ptr<PageClock> clock;
+  std::unique_ptr<ui::UiApp> app;
+  double lastMs = 0;
+  bool typing = false;
+};
 
 std::string QueryValue(const char* key) {
   const std::string script =
@@ -42,36 +58,148 @@ float SafeInset(int side) {
   return static_cast<float>(EM_ASM_DOUBLE({ return Module.hokmSafeInset($0); }, side));
 }
 
-}  // namespace
+// Mounts the store folder and reads it back from IndexedDB; Module.hokmStoreReady turns true
+// when that is done. Every store written later calls Module.hokmStored (see atomic_file.cpp),
+// which writes the folder back, one write at a time, once more if another store came meanwhile.
+void OpenStore() {
+  setenv("HOKM_DATA_DIR", kStoreFolder, 1);
+  EM_ASM(
+      {
+        const folder = UTF8ToString($0);
+        FS.mkdir(folder);
+        FS.mount(IDBFS, {}, folder);
+        Module.hokmStoreReady = false;
+        Module.hokmStoreBusy = false;
+        Module.hokmStoreAgain = false;
+        Module.hokmStored = function() {
+          if (Module.hokmStoreBusy) {
+            Module.hokmStoreAgain = true;
+            return;
+          }
+          Module.hokmStoreBusy = true;
+          FS.syncfs(
+              false, function(error) {
+                if (error) console.error('hokm: the store was not written: ' + error);
+                Module.hokmStoreBusy = false;
+                if (Module.hokmStoreAgain) {
+                  Module.hokmStoreAgain = false;
+                  Module.hokmStored();
+                }
+              });
+        };
+        // Whether everything stored so far is in IndexedDB.
+        Module.hokmStoreSynced = function() {
+          return Module.hokmStoreReady && !Module.hokmStoreBusy && !Module.hokmStoreAgain;
+        };
+        FS.syncfs(
+            true, function(error) {
+              // A browser without IndexedDB (private mode of some) still plays, forgetting at exit.
+              if (error) console.error('hokm: the store could not be read: ' + error);
+              Module.hokmStoreReady = true;
+            });
+      },
+      kStoreFolder);
+}
 
-int RunWebClient() {
+bool StoreReady() {
+  return EM_ASM_INT({ return Module.hokmStoreReady ? 1 : 0; }) != 0;
+}
+
+// The game's text fields take their typing from a hidden field of the page while one of them
+// is being edited: a phone shows its keyboard for a page's field only, and text that comes
+// from an input method (Persian among them) arrives as the field's input, never as keys.
+void FollowTyping(WebRun& run) {
+  const bool typing = SDL_IsTextInputActive() == SDL_TRUE;
+  if (typing == run.typing) return;
+  run.typing = typing;
+  EM_ASM({ Module.hokmTyping($0); }, typing ? 1 : 0);
+}
+
+bool StartGame(WebRun& run) {
   if (!ui::TextRenderer::Instance()) {
     std::fprintf(stderr, "hokm: %s\n", ui::TextRenderer::StartError().c_str());
-    return 1;
+    return false;
   }
   ui::WindowOptions options;
   options.width = EM_ASM_INT({ return window.innerWidth; });
   options.height = EM_ASM_INT({ return window.innerHeight; });
   options.safeArea = {SafeInset(0), SafeInset(1), SafeInset(2), SafeInset(3)};
   std::string error;
-  static WebRun run;
   run.window = ui::Window::Open(options, &error);
   if (!run.window) {
     std::fprintf(stderr, "hokm: %s\n", error.c_str());
-    return 1;
+    return false;
   }
   StartClientServices();
   const std::string lang = QueryValue("lang");
   if ((lang == "fa" || lang == "en") && !ProtectedPrefs::Instance().HasKey("farsi"))
     SetFarsi(lang == "fa");
-  run.app = std::make_unique<ui::UiApp>(*run.window, Scheduler::Instance(), run.clock);
+  const double speed = std::atof(QueryValue("speed").c_str());
+  run.clock = std::make_unique<PageClock>(speed >= 1 && speed <= 20 ? speed : 1);
+  run.app = std::make_unique<ui::UiApp>(*run.window, Scheduler::Instance(), *run.clock);
+  WebOnline::Start();
   const std::string scene = QueryValue("scene");
   ui::SceneManager::Instance().LoadNow(scene.empty() ? "Home" : scene);
   // A mark on the page that the game runs (the page's tests wait for it).
   EM_ASM({ document.body.dataset.hokm = 'running'; });
-  // The browser's own frame timer; the call never returns, so what it uses is static.
+  return true;
+}
+
+void Frame(void* data) {
+  WebRun& run = *static_cast<WebRun*>(data);
+  if (!run.started) {
+    if (!StoreReady()) return;
+    run.started = true;
+    if (!StartGame(run)) {
+      emscripten_cancel_main_loop();
+      return;
+    }
+    run.lastMs = emscripten_get_now();
+  }
+  run.app->Frame();
+  // The connection keeps real time, whatever the speed of the game.
+  const double now = emscripten_get_now();
+  if (WebOnline* online = WebOnline::Instance()) online->Step((now - run.lastMs) / 1000);
+  run.lastMs = now;
+  FollowTyping(run);
+}
+
+}  // namespace
+
+int RunWebClient() {
+  OpenStore();
+  static WebRun run;
+  // The browser's own frame timer; the call never returns, so what it uses is static. The
+  // game starts in the first frame after the store has been read.
   emscripten_set_main_loop_arg(Frame, &run, 0, 1);
   return 0;
 }
 
 }  // namespace hokm
+
+extern "C" {
+
+// Text the page's hidden field took in, for the game's text field being edited: SDL's text
+// events, cut at whole characters to fit their 32 bytes.
+EMSCRIPTEN_KEEPALIVE void hokm_type_text(const char* utf8) {
+  const std::string text = utf8 ? utf8 : "";
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = start;
+    while (end < text.size()) {
+      size_t next = end + 1;
+      while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+      if (next - start >= sizeof(SDL_TextInputEvent::text)) break;
+      end = next;
+    }
+    if (end == start) break;  // a broken character longer than an event: dropped
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.timestamp = SDL_GetTicks();
+    text.copy(event.text.text, end - start, start);
+    SDL_PushEvent(&event);
+    start = end;
+  }
+}
+
+}  // extern "C"

@@ -4,6 +4,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "protocol/utf8.h"
@@ -194,8 +196,18 @@ void AppendDouble(std::string& out, double value) {
   // readable by every peer.
   if (!std::isfinite(value)) value = 0;
   char buffer[32];
+#ifdef __EMSCRIPTEN__
+  // The browser build's C++ library has no floating-point to_chars: the shortest of 15 to 17
+  // digits that reads back as the same value, which is what to_chars writes.
+  for (int digits = 15; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    if (std::strtod(buffer, nullptr) == value) break;
+  }
+  out.append(buffer);
+#else
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, result.ptr);
+#endif
 }
 
 }  // namespace hokm::protocol::json

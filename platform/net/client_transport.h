@@ -11,8 +11,6 @@ typedef struct _ENetPeer ENetPeer;
 
 namespace hokm::net {
 
-enum class ConnectionState { kDisconnected, kConnecting, kConnected, kDisconnecting };
-
 // The client's one connection to the server. Nothing here blocks: the frame step calls
 // Service(0) and handles the events it returns.
 class ClientTransport {

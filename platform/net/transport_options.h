@@ -52,6 +52,9 @@ struct TransportOptions {
 
 enum class NetEventKind { kConnect, kData, kDisconnect };
 
+// A client's one connection, as its frame step sees it.
+enum class ConnectionState { kDisconnected, kConnecting, kConnected, kDisconnecting };
+
 struct NetEvent {
   NetEventKind kind = NetEventKind::kData;
   // The server's id of the connection: stable while it is open, given to a new connection only

@@ -1,6 +1,9 @@
 #include "platform/prefs/atomic_file.h"
 
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -20,6 +23,14 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& c
   ok = std::fclose(f) == 0 && ok;
   if (ok) ok = std::rename(tmp.c_str(), file.c_str()) == 0;
   if (!ok) std::filesystem::remove(tmp, ec);
+#ifdef __EMSCRIPTEN__
+  // In a browser the file lives in memory until the page writes its store folder back to
+  // IndexedDB (the page's hook; none in a page that keeps nothing).
+  if (ok)
+    EM_ASM({
+      if (Module.hokmStored) Module.hokmStored();
+    });
+#endif
   return ok;
 }
 
