@@ -14,6 +14,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/frame_loop.h"
 #include "platform/ui/scene.h"
+#include "platform/ui/text_events.h"
 #include "platform/ui/text_renderer.h"
 #include "platform/ui/ui_app.h"
 #include "platform/ui/window.h"
@@ -179,27 +180,9 @@ int RunWebClient() {
 
 extern "C" {
 
-// Text the page's hidden field took in, for the game's text field being edited: SDL's text
-// events, cut at whole characters to fit their 32 bytes.
+// Text the page's hidden field took in, for the game's text field being edited.
 EMSCRIPTEN_KEEPALIVE void hokm_type_text(const char* utf8) {
-  const std::string text = utf8 ? utf8 : "";
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = start;
-    while (end < text.size()) {
-      size_t next = end + 1;
-      while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
-      if (next - start >= sizeof(SDL_TextInputEvent::text)) break;
-      end = next;
-    }
-    if (end == start) break;  // a broken character longer than an event: dropped
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.timestamp = SDL_GetTicks();
-    text.copy(event.text.text, end - start, start);
-    SDL_PushEvent(&event);
-    start = end;
-  }
+  if (utf8) hokm::ui::PushTextInput(utf8);
 }
 
 }  // extern "C"

@@ -76,9 +76,13 @@ async function until(page, what, read, test, ms = 30000) {
 const at = (x, y) => [x * phone.width / 720, y * phone.width / 720];
 const tap = (page, x, y) => page.touchscreen.tap(...at(x, y));
 
+// A finger's drag: down, moves over about a quarter of a second, up (all in one frame of the
+// game would be no gesture a hand can make).
 async function drag(cdp, from, to, steps = 12) {
+  const pause = () => new Promise((ok) => setTimeout(ok, 20));
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: from[0], y: from[1] }] });
   for (let i = 1; i <= steps; ++i) {
+    await pause();
     const x = from[0] + (to[0] - from[0]) * i / steps;
     const y = from[1] + (to[1] - from[1]) * i / steps;
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y }] });
@@ -138,6 +142,7 @@ async function play(page, cdp, done, ms = 240000) {
       await until(page, 'the dragged card to leave the hand', table,
         (n) => n.over || n.hand.length === t.hand.length - 1, 10000);
       ++play.cards;
+      if (play.cards % 10 === 0) console.log(`# ${play.cards} cards played, tricks ${t.tricks.join(':')}, points ${t.points.join(':')}`);
     } else {
       await page.waitForTimeout(100);
     }
@@ -166,7 +171,9 @@ try {
   {
     const lang = 'fa';
     const name = 'علی رضا';
-    const context = await browser.newContext({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    // One CSS pixel per pixel: chromium draws in software here, and twice the pixels would slow
+    // the whole match to a crawl (the English run below looks at the sharper picture).
+    const context = await browser.newContext({ viewport: phone, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     let page = await openPage(context, lang);
     const scroll = await page.evaluate(() => [document.scrollingElement.scrollHeight, innerHeight]);
     check(scroll[0] <= scroll[1], `${lang}: the page does not scroll`);

@@ -8,6 +8,7 @@
 #include "platform/ui/offscreen_canvas.h"
 #include "platform/ui/scene.h"
 #include "platform/ui/tests/ui_test_env.h"
+#include "platform/ui/text_events.h"
 #include "platform/ui/ui_app.h"
 #include "platform/ui/window.h"
 
@@ -186,6 +187,12 @@ TEST(WindowInputTest, FocusLossCancelsADragAndEditingEventsReachTheField) {
   Push(edit);
   app.Frame();
   EXPECT_EQ(field->composition(), "سل");
+  // Text from outside the keyboard (a page's field) longer than one event, Persian letters of
+  // two bytes each and a four-byte emoji across the cuts: all of it, no character split.
+  const std::string typed = "محمدرضا سلطان‌پور 😀 " + std::string(20, 'x') + "😀";
+  ASSERT_TRUE(PushTextInput(typed));
+  app.Frame();
+  EXPECT_EQ(field->text(), typed);
   field->Unfocus();
   SceneManager::ResetInstance();
   Scheduler::ResetInstance();
