@@ -135,9 +135,12 @@ bool StartGame(WebRun& run) {
   const std::string lang = QueryValue("lang");
   if ((lang == "fa" || lang == "en") && !ProtectedPrefs::Instance().HasKey("farsi"))
     SetFarsi(lang == "fa");
-  const double speed = std::atof(QueryValue("speed").c_str());
-  run.clock = std::make_unique<PageClock>(speed >= 1 && speed <= 20 ? speed : 1);
+  double speed = std::atof(QueryValue("speed").c_str());
+  if (!(speed >= 1 && speed <= 20)) speed = 1;
+  run.clock = std::make_unique<PageClock>(speed);
   run.app = std::make_unique<ui::UiApp>(*run.window, Scheduler::Instance(), *run.clock);
+  // A slow page (a test's software rendering) still runs the game at its speed.
+  run.app->loop().SetMaximumDeltaTime(speed / 3);
   WebOnline::Start();
   const std::string scene = QueryValue("scene");
   ui::SceneManager::Instance().LoadNow(scene.empty() ? "Home" : scene);

@@ -126,7 +126,7 @@ async function startEasyMatch(page, lang) {
 // Seat 0's moves, by touch, until `done` holds for the table: hearts when it names trump, and
 // the first card the table does not grey out when it is its turn. Each drag must take the card
 // out of the hand. Returns the last table state.
-async function play(page, cdp, done, ms = 240000) {
+async function play(page, cdp, done, ms = 600000) {
   const deadline = Date.now() + ms;
   for (;;) {
     const t = await table(page);
