@@ -54,7 +54,8 @@ EMSCRIPTEN_KEEPALIVE const char* hokm_online_state() {
 
 // {"scene", "canvas": [w, h], "table": bool, and with a table: "drop" (the middle of the table),
 // "names" of the four seats, "trumpPanel" (seat 0 names trump now), "canPlay", "hand":
-// [{"touch": [x, y] or null, "dimmed"}] (seat 0's cards), "tricks": [team 1, team 2] of this hand,
+// [{"touch": [x, y] or null, "dimmed"}] (seat 0's cards), "handMoving" (a card of it is on its
+// way to its place, so a touch point may be stale), "tricks": [team 1, team 2] of this hand,
 // "points": [team 1, team 2] of the match, "played": cards on the table, "over"}. Points are in
 // canvas units.
 EMSCRIPTEN_KEEPALIVE const char* hokm_table_state() {
@@ -68,8 +69,10 @@ EMSCRIPTEN_KEEPALIVE const char* hokm_table_state() {
   if (!table) return Answer(state);
   hokm::GameManager& gm = table->gm();
   nlohmann::json hand = nlohmann::json::array();
+  bool moving = false;
   for (hokm::Card& card : gm.allCards) {
     if (gm.table.SeatHolding(card.Id()) != 0) continue;
+    moving = moving || card.isInGoToPosition;
     hand.push_back({{"touch", TouchPoint(*table, card, scene->root())},
                     {"dimmed", table->SpriteOf(card).dimmed}});
   }
@@ -81,6 +84,7 @@ EMSCRIPTEN_KEEPALIVE const char* hokm_table_state() {
   state["trumpPanel"] = gm.state.hokmPanel;
   state["canPlay"] = gm.CanPlay();
   state["hand"] = std::move(hand);
+  state["handMoving"] = moving;
   state["tricks"] = {gm.table.team1Score, gm.table.team2Score};
   state["points"] = {gm.table.team1GameScore, gm.table.team2GameScore};
   state["played"] = gm.table.fieldCards.size();

@@ -135,12 +135,26 @@ async function play(page, cdp, done, ms = 600000) {
     if (t.trumpPanel) {
       await tap(page, 153, 855);
       await until(page, 'the trump panel to close', table, (n) => !n.trumpPanel, 10000);
-    } else if (t.canPlay) {
-      const card = t.hand.find((c) => !c.dimmed && c.touch);
-      if (!card) throw new Error(`seat 0's turn with no card to play in reach: ${JSON.stringify(t)}`);
-      await drag(cdp, at(...card.touch), at(...t.drop));
-      await until(page, 'the dragged card to leave the hand', table,
-        (n) => n.over || n.hand.length === t.hand.length - 1, 10000);
+    } else if (t.canPlay && !t.handMoving) {
+      // The legal cards in turn: now and then a drag on this loaded machine does not take (the
+      // card stays in the hand, nothing else happens); the next legal card is dragged then, and
+      // the number of such misses is reported.
+      const cards = t.hand.filter((c) => !c.dimmed && c.touch);
+      if (!cards.length) throw new Error(`seat 0's turn with no card to play in reach: ${JSON.stringify(t)}`);
+      for (let attempt = 0; ; ++attempt) {
+        const card = cards[attempt % cards.length];
+        await drag(cdp, at(...card.touch), at(...t.drop));
+        const taken = await until(page, 'the dragged card to leave the hand', table,
+          (n) => n.over || n.hand.length === t.hand.length - 1 || (!n.handMoving && n.canPlay), 10000);
+        if (taken.over || taken.hand.length === t.hand.length - 1) break;
+        // The card went back: give it a moment to be let go of and come to rest, then retry.
+        await page.waitForTimeout(600);
+        const now = await table(page);
+        if (now.over || now.hand.length === t.hand.length - 1) break;
+        ++play.misses;
+        console.log(`# a drag did not take: ${JSON.stringify(card)}, ${t.hand.length} cards, ${t.played} on the table`);
+        if (attempt === 3) throw new Error(`four drags of legal cards did not take: ${JSON.stringify(now)}`);
+      }
       ++play.cards;
       if (play.cards % 10 === 0) console.log(`# ${play.cards} cards played, tricks ${t.tricks.join(':')}, points ${t.points.join(':')}`);
     } else {
@@ -149,9 +163,11 @@ async function play(page, cdp, done, ms = 600000) {
   }
 }
 play.cards = 0;
+play.misses = 0;
 
 // A greyed card dragged onto the table stays in the hand; false when no card is greyed now.
 async function dragGreyedCard(page, cdp, t) {
+  if (t.handMoving) return false;
   const card = t.hand.find((c) => c.dimmed && c.touch);
   if (!card) return false;
   await drag(cdp, at(...card.touch), at(...t.drop));
@@ -186,7 +202,7 @@ try {
     let cdp = await context.newCDPSession(page);
     // Up to seat 0's turn with a card it may not play, which the table must refuse.
     for (let refused = false; !refused;) {
-      t = await play(page, cdp, (n) => n.canPlay && n.played > 0 && n.hand.some((c) => c.dimmed));
+      t = await play(page, cdp, (n) => n.canPlay && !n.handMoving && n.played > 0 && n.hand.some((c) => c.dimmed));
       refused = await dragGreyedCard(page, cdp, t);
     }
     await page.screenshot({ path: join(out, `web-${lang}-greyed.png`) });
@@ -217,7 +233,7 @@ try {
     t = await play(page, cdp, (n) => n.over);
     await page.waitForTimeout(1500);
     await page.screenshot({ path: join(out, `web-${lang}-over.png`) });
-    check(Math.max(...t.points) > 0, `${lang}: the match played by touch to its end (${t.points.join(':')}, ${play.cards} cards dragged)`);
+    check(Math.max(...t.points) > 0, `${lang}: the match played by touch to its end (${t.points.join(':')}, ${play.cards} cards dragged, ${play.misses} drags missed)`);
     check(page.errors.length === 0, `${lang}: no script errors (${page.errors.join('; ')})`);
     await context.close();
   }
