@@ -312,6 +312,16 @@ TEST_P(AdminTest, ABroadcastReachesEverySignInUntilDeleted) {
   remove.scriptData = protocol::ToJson(named);
   admin.Send(OPCODES::Delete_Sms_Admin, remove);
   ASSERT_TRUE(Await(admin, OPCODES::Delete_Sms_Admin_CallBack));
+  // The MongoDB-wire test server can still answer a read on another of the pool's connections
+  // from before an acknowledged delete for a moment: the sign-in below waits until a read shows
+  // the delete.
+  ASSERT_TRUE(PumpUntil([&] {
+    admin.Send(OPCODES::Get_All_Sms, Signed());
+    auto again = Await(admin, OPCODES::Get_All_Sms_CallBack);
+    auto left = again ? protocol::FromJson<protocol::ItemList<Model_Message>>(again->packet.Data)
+                      : std::nullopt;
+    return left && left->Items.empty();
+  }));
   TestClient& late = Connect();
   DeviceLogin(late, "three");
   Sync(late);
