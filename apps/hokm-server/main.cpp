@@ -1,7 +1,7 @@
 // hokm-server: the headless game server.
 #include <malloc.h>
-#include <atomic>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
