@@ -50,36 +50,49 @@ std::string SqliteStore::Fail(std::string_view what, std::string_view collection
   return message;
 }
 
-std::string SqliteStore::Prepare(std::string_view collection, const Filter& filter, std::string sql,
-                                 Query& query, int firstWhereIndex, const SortOrder* sort) {
+std::string SqliteStore::Prepare(std::string_view collection, const Filter& filter,
+                                 std::string_view sql, Query& query, int firstWhereIndex,
+                                 const SortOrder* sort) {
   if (std::string reason = filter.Validate(); !reason.empty()) return reason;
   if (std::string reason = EnsureCollection(collection, &query.keys); !reason.empty()) {
     return reason;
   }
   const KeyFields& keys = *query.keys;
   SqlWhere where = BuildWhere(filter, keys);
-  std::string table = "\"";
-  table.append(collection).push_back('"');
-  std::string columns, placeholders;
-  for (const std::string& key : keys) {
-    columns += ", " + KeyColumn(key);
-    placeholders += ", ?";
+  const std::string order =
+      sort && !sort->empty() ? BuildOrderBy(*sort, keys) : std::string(" ORDER BY id");
+  // A statement is found again by what it is made of, without writing out its text: the NULs
+  // keep these keys apart from each other and from the plain texts run by Step.
+  std::string& key = statementKey_;
+  key.assign(sql).push_back('\0');
+  key.append(collection).push_back('\0');
+  key.append(where.sql).push_back('\0');
+  key.append(order);
+  auto found = statements_.find(key);
+  if (found == statements_.end()) {
+    std::string text(sql);
+    std::string table = "\"";
+    table.append(collection).push_back('"');
+    std::string columns, placeholders;
+    for (const std::string& field : keys) {
+      columns += ", " + KeyColumn(field);
+      placeholders += ", ?";
+    }
+    ReplaceAll(text, "{T}", table);
+    ReplaceAll(text, "{W}", where.sql);
+    ReplaceAll(text, "{K}", columns);
+    ReplaceAll(text, "{Q}", placeholders);
+    ReplaceAll(text, "{O}", order);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()),
+                           SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+      return sqlite3_errmsg(db_);
+    }
+    found = statements_.emplace(key, statement).first;
   }
-  ReplaceAll(sql, "{T}", table);
-  ReplaceAll(sql, "{W}", where.sql);
-  ReplaceAll(sql, "{K}", columns);
-  ReplaceAll(sql, "{Q}", placeholders);
-  ReplaceAll(sql, "{O}", sort && !sort->empty() ? BuildOrderBy(*sort, keys) : " ORDER BY id");
-  sqlite3_stmt*& statement = statements_[sql];
-  if (statement == nullptr &&
-      sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                         &statement, nullptr) != SQLITE_OK) {
-    statements_.erase(sql);
-    return sqlite3_errmsg(db_);
-  }
-  query.statement = statement;
+  query.statement = found->second;
   for (size_t i = 0; i < where.params.size(); ++i) {
-    BindValue(statement, firstWhereIndex + static_cast<int>(i), where.params[i]);
+    BindValue(query.statement, firstWhereIndex + static_cast<int>(i), where.params[i]);
   }
   return {};
 }
@@ -145,24 +158,47 @@ Result<std::optional<Document>> SqliteStore::FindFirst(std::string_view collecti
 
 // Every match in the order of the row ids. The rows are put in order here rather than by
 // SQLite: for a filter that takes two values of one indexed field (an OR, which SQLite reads as
-// IN), an ORDER BY would make SQLite build a temporary B-tree on every call, while the matches
-// usually come in order already.
+// IN), an ORDER BY would make SQLite build a temporary B-tree on every call. Such an OR is read
+// one look-up at a time: as one statement SQLite would build (and drop) an in-memory table of
+// the values on every call, which cost more than the look-ups themselves.
 Result<std::vector<Document>> SqliteStore::FindAll(std::string_view collection,
                                                    const Filter& filter) {
-  Result<std::vector<Document>> result;
-  Query query;
-  std::string error = Prepare(collection, filter, "SELECT id, doc FROM {T} WHERE {W}", query);
-  std::vector<std::pair<sqlite3_int64, Document>> rows;
-  if (error.empty()) {
-    int step;
-    while ((step = sqlite3_step(query.statement)) == SQLITE_ROW) {
-      rows.emplace_back(sqlite3_column_int64(query.statement, 0), ReadDocument(query.statement, 1));
-    }
-    if (step != SQLITE_DONE) error = sqlite3_errmsg(db_);
+  const KeyFields* keys = nullptr;
+  if (std::string error = EnsureCollection(collection, &keys); !error.empty()) {
+    return {{}, Fail("find", collection, error)};
   }
-  if (!error.empty()) return {{}, Fail("find", collection, error)};
+  std::vector<const Filter*> lookups;
+  if (filter.op() == Filter::Op::kOr) {
+    for (const Filter& part : filter.parts()) lookups.push_back(&part);
+  }
+  auto keyLookup = [keys](const Filter* part) {
+    return part->op() == Filter::Op::kEq &&
+           std::find(keys->begin(), keys->end(), part->field()) != keys->end();
+  };
+  if (lookups.empty() || !std::all_of(lookups.begin(), lookups.end(), keyLookup)) {
+    lookups = {&filter};
+  }
+  std::vector<std::pair<sqlite3_int64, Document>> rows;
+  for (const Filter* lookup : lookups) {
+    Query query;
+    std::string error = Prepare(collection, *lookup, "SELECT id, doc FROM {T} WHERE {W}", query);
+    if (error.empty()) {
+      int step;
+      while ((step = sqlite3_step(query.statement)) == SQLITE_ROW) {
+        rows.emplace_back(sqlite3_column_int64(query.statement, 0),
+                          ReadDocument(query.statement, 1));
+      }
+      if (step != SQLITE_DONE) error = sqlite3_errmsg(db_);
+    }
+    if (!error.empty()) return {{}, Fail("find", collection, error)};
+  }
   auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
-  if (!std::is_sorted(rows.begin(), rows.end(), byId)) std::sort(rows.begin(), rows.end(), byId);
+  if (!std::is_sorted(rows.begin(), rows.end(), byId))
+    std::stable_sort(rows.begin(), rows.end(), byId);
+  // A row two look-ups both found comes once.
+  auto sameId = [](const auto& a, const auto& b) { return a.first == b.first; };
+  rows.erase(std::unique(rows.begin(), rows.end(), sameId), rows.end());
+  Result<std::vector<Document>> result;
   result.value.reserve(rows.size());
   for (auto& row : rows) result.value.push_back(std::move(row.second));
   return result;

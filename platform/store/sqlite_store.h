@@ -63,7 +63,7 @@ class SqliteStore : public DocumentStore {
   // `{T}` in `sql` stands for the quoted table and `{W}` for the WHERE clause, whose values are
   // bound from placeholder `firstWhereIndex` on; `{K}` is ", " and the key columns, `{Q}` as
   // many ", ?", `{O}` the ORDER BY of `sort` (insertion order without one).
-  std::string Prepare(std::string_view collection, const Filter& filter, std::string sql,
+  std::string Prepare(std::string_view collection, const Filter& filter, std::string_view sql,
                       Query& query, int firstWhereIndex = 1, const SortOrder* sort = nullptr);
   std::string Exec(const std::string& sql);
   // Runs a statement without parameters or rows from the statement cache.
@@ -79,6 +79,7 @@ class SqliteStore : public DocumentStore {
   bool inBatch_ = false;
   bool inRequest_ = false;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::string statementKey_;  // Prepare's look-up key, kept to reuse its memory
   // Collections in use and their key fields.
   std::map<std::string, std::vector<std::string>, std::less<>> collections_;
 };

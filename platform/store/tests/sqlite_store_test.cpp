@@ -275,6 +275,14 @@ TEST(SqliteStoreFindTest, EveryMatchComesInTheOrderItWasInserted) {
   std::vector<std::string> order;
   for (const Document& message : found.value) order.push_back(message.GetString("id"));
   EXPECT_EQ(order, (std::vector<std::string>{"0", "1", "2", "4", "5"}));
+
+  // Looked up one value at a time, a document that two of them match still comes once.
+  found = store->FindAll("Messages", Filter::Or({Filter::Eq("id", "3"), Filter::Eq("userId", "u3"),
+                                                 Filter::Eq("id", "0")}));
+  ASSERT_TRUE(found.ok()) << found.error;
+  order.clear();
+  for (const Document& message : found.value) order.push_back(message.GetString("id"));
+  EXPECT_EQ(order, (std::vector<std::string>{"0", "3"}));
 }
 
 TEST(SqliteStoreBatchTest, BatchesDoNotNestAndACommitNeedsOne) {

@@ -205,6 +205,55 @@ TEST_P(StoreContractTest, ReplaceTakesTheWholeDocumentAndReportsAMatch) {
   EXPECT_EQ(store_->Count("UserAccounts", Filter::Eq("userId", "Z")).value, 0);
 }
 
+// Whether a value keeps its kind and size (written over the stored one) or not (the document
+// is rebuilt), every other field stays as it was, in its place, and the looked-up fields are
+// found by their new values only.
+TEST_P(StoreContractTest, SetFieldsChangesOnlyTheNamedFieldsOfEveryMatch) {
+  const Document original = {{"userId", "A"},
+                             {"internalId", std::int32_t{7}},
+                             {"lastLoginDate", "2026-12-24 10:00:00"},
+                             {"coincount", std::int32_t{5}},
+                             {"avatars", Array{"1", Document{{"k", 2.5}}}},
+                             {"newUser", true}};
+  struct Case {
+    const char* label;
+    Document fields;
+  } cases[] = {
+      {"same kinds and sizes",
+       {{"internalId", std::int32_t{-1}},
+        {"lastLoginDate", "2026-12-24 11:30:59"},
+        {"newUser", false}}},
+      {"a longer text and a wider number",
+       {{"lastLoginDate", "1404-10-03 11:30:59 +0330"}, {"coincount", std::int64_t{1} << 40}}},
+      {"a field that was not there", {{"internalId", std::int32_t{9}}, {"tokenId", "t"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(store_->Remove("UserAccounts", Filter::All()).ok());
+    Document other = original;
+    other.Set("userId", "B");
+    InsertAll("UserAccounts", {original, other, original});
+    auto changed = store_->SetFields("UserAccounts", Filter::Eq("userId", "A"), c.fields);
+    ASSERT_TRUE(changed.ok()) << changed.error;
+    EXPECT_EQ(changed.value, 2);
+
+    Document expected = original;
+    for (const Field& field : c.fields.fields()) expected.Set(field.key, field.value);
+    auto all = store_->FindAll("UserAccounts", Filter::All());
+    ASSERT_TRUE(all.ok()) << all.error;
+    ASSERT_EQ(all.value.size(), 3u);
+    EXPECT_EQ(all.value[0], expected) << ToDebugString(all.value[0]);
+    EXPECT_EQ(all.value[1], other) << ToDebugString(all.value[1]);
+    EXPECT_EQ(all.value[2], expected) << ToDebugString(all.value[2]);
+    const Value& connection = *expected.Get("internalId");
+    const bool moved = !(connection == Value(std::int32_t{7}));
+    EXPECT_EQ(store_->Count("UserAccounts", Filter::Eq("internalId", connection)).value,
+              moved ? 2 : 3);
+    EXPECT_EQ(store_->Count("UserAccounts", Filter::Eq("internalId", std::int32_t{7})).value,
+              moved ? 1 : 3);
+  }
+}
+
 TEST_P(StoreContractTest, RemoveReportsHowMany) {
   InsertAll("Messages", {{{"id", "m1"}, {"userId", "u"}},
                          {{"id", "m1"}, {"userId", "v"}},
