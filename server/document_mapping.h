@@ -108,7 +108,7 @@ template <protocol::IsRecord T>
 store::Document ToDocument(const T& record) {
   store::Document document;
   protocol::ForEachField(record, [&](std::string_view key, protocol::FieldKind, const auto& v) {
-    document.Set(std::string(key), ToValue(v));
+    document.Append(std::string(key), ToValue(v));
   });
   return document;
 }

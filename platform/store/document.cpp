@@ -19,6 +19,11 @@ Document& Document::Set(std::string key, Value value) {
   return *this;
 }
 
+Document& Document::Append(std::string key, Value value) {
+  fields_.push_back({std::move(key), std::move(value)});
+  return *this;
+}
+
 const Value* Document::Get(std::string_view key) const {
   for (const Field& field : fields_) {
     if (field.key == key) return &field.value;

@@ -23,6 +23,9 @@ class Document {
 
   // Replaces the value of an existing key in place, or appends the key.
   Document& Set(std::string key, Value value);
+  // Appends a key the document does not have yet, without looking for it (a record's fields
+  // are distinct by construction).
+  Document& Append(std::string key, Value value);
   const Value* Get(std::string_view key) const;
   bool Has(std::string_view key) const { return Get(key) != nullptr; }
   bool Remove(std::string_view key);
