@@ -107,6 +107,7 @@ bool FromValue(const store::Value& value, V& out) {
 template <protocol::IsRecord T>
 store::Document ToDocument(const T& record) {
   store::Document document;
+  document.Reserve(protocol::FieldCount<T>());
   protocol::ForEachField(record, [&](std::string_view key, protocol::FieldKind, const auto& v) {
     document.Append(std::string(key), ToValue(v));
   });

@@ -26,6 +26,7 @@ class Document {
   // Appends a key the document does not have yet, without looking for it (a record's fields
   // are distinct by construction).
   Document& Append(std::string key, Value value);
+  void Reserve(std::size_t fields) { fields_.reserve(fields); }
   const Value* Get(std::string_view key) const;
   bool Has(std::string_view key) const { return Get(key) != nullptr; }
   bool Remove(std::string_view key);
