@@ -29,6 +29,34 @@ Document ReadDocument(sqlite3_stmt* statement, int column) {
   return DecodeDocument(&document);
 }
 
+// The branches of an OR whose every branch is an equality on a key field, each one index
+// look-up; empty for any other filter. As one statement SQLite would run such an OR as IN, and
+// build and drop an in-memory table of the values on every call, which costs more than the
+// look-ups themselves.
+std::vector<const Filter*> KeyLookups(const Filter& filter, const KeyFields& keys) {
+  std::vector<const Filter*> lookups;
+  if (filter.op() != Filter::Op::kOr) return lookups;
+  for (const Filter& part : filter.parts()) {
+    if (part.op() != Filter::Op::kEq ||
+        std::find(keys.begin(), keys.end(), part.field()) == keys.end()) {
+      return {};
+    }
+    lookups.push_back(&part);
+  }
+  return lookups;
+}
+
+// Whether no document can match two of the look-ups: all on one field, no value twice.
+bool Disjoint(const std::vector<const Filter*>& lookups) {
+  for (size_t i = 0; i < lookups.size(); ++i) {
+    if (lookups[i]->field() != lookups[0]->field()) return false;
+    for (size_t j = 0; j < i; ++j) {
+      if (lookups[j]->value() == lookups[i]->value()) return false;
+    }
+  }
+  return true;
+}
+
 // Owns an encoded document for the length of one call.
 struct Encoded {
   bson_t bson = BSON_INITIALIZER;
@@ -98,11 +126,23 @@ std::string SqliteStore::Prepare(std::string_view collection, const Filter& filt
 }
 
 Result<std::int64_t> SqliteStore::Count(std::string_view collection, const Filter& filter) {
-  Query query;
-  std::string error = Prepare(collection, filter, "SELECT count(*) FROM {T} WHERE {W}", query);
-  if (error.empty() && sqlite3_step(query.statement) != SQLITE_ROW) error = sqlite3_errmsg(db_);
-  if (!error.empty()) return {0, Fail("count", collection, error)};
-  return {sqlite3_column_int64(query.statement, 0), {}};
+  const KeyFields* keys = nullptr;
+  if (std::string error = EnsureCollection(collection, &keys); !error.empty()) {
+    return {0, Fail("count", collection, error)};
+  }
+  // Look-ups no document can satisfy twice are counted one at a time (an account's messages and
+  // everybody's).
+  std::vector<const Filter*> lookups = KeyLookups(filter, *keys);
+  if (lookups.empty() || !Disjoint(lookups)) lookups = {&filter};
+  std::int64_t count = 0;
+  for (const Filter* lookup : lookups) {
+    Query query;
+    std::string error = Prepare(collection, *lookup, "SELECT count(*) FROM {T} WHERE {W}", query);
+    if (error.empty() && sqlite3_step(query.statement) != SQLITE_ROW) error = sqlite3_errmsg(db_);
+    if (!error.empty()) return {0, Fail("count", collection, error)};
+    count += sqlite3_column_int64(query.statement, 0);
+  }
+  return {count, {}};
 }
 
 Status SqliteStore::Insert(std::string_view collection, const Document& document) {
@@ -159,25 +199,15 @@ Result<std::optional<Document>> SqliteStore::FindFirst(std::string_view collecti
 // Every match in the order of the row ids. The rows are put in order here rather than by
 // SQLite: for a filter that takes two values of one indexed field (an OR, which SQLite reads as
 // IN), an ORDER BY would make SQLite build a temporary B-tree on every call. Such an OR is read
-// one look-up at a time: as one statement SQLite would build (and drop) an in-memory table of
-// the values on every call, which cost more than the look-ups themselves.
+// one look-up at a time.
 Result<std::vector<Document>> SqliteStore::FindAll(std::string_view collection,
                                                    const Filter& filter) {
   const KeyFields* keys = nullptr;
   if (std::string error = EnsureCollection(collection, &keys); !error.empty()) {
     return {{}, Fail("find", collection, error)};
   }
-  std::vector<const Filter*> lookups;
-  if (filter.op() == Filter::Op::kOr) {
-    for (const Filter& part : filter.parts()) lookups.push_back(&part);
-  }
-  auto keyLookup = [keys](const Filter* part) {
-    return part->op() == Filter::Op::kEq &&
-           std::find(keys->begin(), keys->end(), part->field()) != keys->end();
-  };
-  if (lookups.empty() || !std::all_of(lookups.begin(), lookups.end(), keyLookup)) {
-    lookups = {&filter};
-  }
+  std::vector<const Filter*> lookups = KeyLookups(filter, *keys);
+  if (lookups.empty()) lookups = {&filter};
   std::vector<std::pair<sqlite3_int64, Document>> rows;
   for (const Filter* lookup : lookups) {
     Query query;

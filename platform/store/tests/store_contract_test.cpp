@@ -100,7 +100,7 @@ TEST_P(StoreContractTest, FiltersSelectTheRightDocuments) {
                             {{"name", "a"}, {"userId", "u1"}, {"messageType", std::int32_t{4}}},
                             {{"name", "b"}, {"userId", "u1"}, {"messageType", std::int32_t{1}}},
                             {{"name", "c"}, {"userId", "-1"}, {"messageType", std::int32_t{4}}},
-                            {{"name", "d"}, {"userId", "u2"}, {"seen", true}},
+                            {{"name", "d"}, {"userId", "u2"}, {"seen", true}, {"id", "m4"}},
                             {{"name", "e"}, {"userId", "u2"}, {"count", std::int64_t{5}}},
                         });
   const std::vector<FilterCase> cases = {
@@ -120,6 +120,12 @@ TEST_P(StoreContractTest, FiltersSelectTheRightDocuments) {
        Filter::And({Filter::Eq("userId", "u1"), Filter::Ne("messageType", std::int32_t{4})}),
        {"b"}},
       {"or", Filter::Or({Filter::Eq("userId", "u1"), Filter::Eq("userId", "-1")}), {"a", "b", "c"}},
+      {"or naming a value twice",
+       Filter::Or({Filter::Eq("userId", "u1"), Filter::Eq("userId", "u1")}),
+       {"a", "b"}},
+      {"or that one document meets twice",
+       Filter::Or({Filter::Eq("userId", "u2"), Filter::Eq("id", "m4")}),
+       {"d", "e"}},
       {"or of ands",
        Filter::Or(
            {Filter::And({Filter::Eq("userId", "u1"), Filter::Eq("messageType", std::int32_t{1})}),
