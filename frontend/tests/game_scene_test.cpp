@@ -9,6 +9,7 @@
 #include "frontend/desktop_client.h"
 #include "frontend/game/game_scene.h"
 #include "frontend/game/game_table.h"
+#include "frontend/game/table_fit.h"
 #include "frontend/game/table_panels.h"
 #include "frontend/home/main_manager.h"
 #include "frontend/lang_switcher.h"
@@ -95,6 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
                                          Shot{1200, 1600, true}, Shot{1200, 1600, false}),
                        ::testing::Values(Moment::kDealt, Moment::kTrick, Moment::kMatchOver)),
     ShotName);
+
+// On phone shapes a side seat's full hand lies wholly between its profile card and, on the
+// left, seat 0's card, so no name is hidden under cards (a tablet's shape has no such room).
+TEST_F(GameSceneTest, OnPhonesTheSideHandsLeaveTheProfileCardsClear) {
+  const ui::Vec2 phones[] = {{720, 1280}, {720, 1440}, {1080, 2340}, {1080, 2400}, {1440, 3120}};
+  for (const ui::Vec2 shape : phones) {
+    SCOPED_TRACE(std::to_string(int(shape.x)) + "x" + std::to_string(int(shape.y)));
+    ui::Viewport::Instance().Fit(shape);
+    Load(false);
+    const TableSpots& spots = GameTable::Instance()->spots();
+    const float handHalf =
+        std::fabs(spots.layout.anotherhandCardsPosition[12][0].x) + kCardWidth / 2;
+    const float cardHalf = 85 * kWorldPerCanvas;
+    for (int seat : {1, 3}) {
+      const float handY = spots.layout.firstPlayerHandPositionForHokm[seat].y;
+      EXPECT_LT(handY + handHalf, spots.profiles[seat].y - cardHalf) << "seat " << seat;
+    }
+    EXPECT_GT(spots.layout.firstPlayerHandPositionForHokm[3].y - handHalf,
+              spots.profiles[0].y + cardHalf);
+  }
+}
 
 // Seat 0 played by hand through the pointer, as a person with a mouse or a finger.
 class TableInputSceneTest : public GameSceneTest {
