@@ -36,24 +36,6 @@ ui::Button* Action(ui::Node& parent, const std::string& key, std::function<void(
   return button;
 }
 
-Modal MakeModal(ui::Node& root, const std::string& name, ui::Vec2 size) {
-  Modal m;
-  m.dim = root.Make<ui::Image>(name);
-  m.dim->anchors = ui::Anchors::Fill();
-  m.dim->color = {0, 0, 0, 150};
-  m.dim->raycastTarget = true;
-  m.dim->active = false;
-  m.panel = m.dim->Make<ui::Panel>("panel", ui::Theme::Instance().panelRadius);
-  m.panel->size = size;
-  m.panel->anchors = {ui::Anchor::kCenter, ui::Anchor::kCenter};
-  m.panel->color = ui::Theme::Instance().panel;
-  m.panel->raycastTarget = true;
-  m.column = m.panel->Make<ui::Column>("column");
-  m.column->anchors = {ui::Anchor::kCenter, ui::Anchor::kCenter};
-  m.column->spacing = 18;
-  return m;
-}
-
 // Title, text and a row of buttons.
 Modal Dialog(ui::Node& root, const std::string& name, const std::string& title,
              const std::string& body, float height) {

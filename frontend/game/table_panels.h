@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frontend/game/table_sprites.h"
+#include "frontend/modal.h"
 #include "platform/ui/box.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -13,19 +14,6 @@
 namespace hokm {
 
 class GameTable;
-
-// A dialog over a dimmed table: the dim catches every touch, the panel holds a column.
-struct Modal {
-  ui::Image* dim = nullptr;
-  ui::Panel* panel = nullptr;
-  ui::Column* column = nullptr;
-  // Shows or hides it; a shown panel is as tall as what it holds.
-  void Show(bool shown) const {
-    dim->active = shown;
-    if (shown && column->size.y > 0) panel->size.y = column->size.y + 80;
-  }
-  bool shown() const { return dim->active; }
-};
 
 // The table's panels, each shown while the table's screen state says so: seat 0's trump panel
 // (with or without the no-trump choices, and its countdown in robot games), the per-hand

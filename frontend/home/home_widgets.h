@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "frontend/modal.h"
 #include "platform/ui/box.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -21,16 +22,5 @@ ui::Button* Action(ui::Node& parent, const std::string& key, std::function<void(
                    ui::Vec2 size = {}, bool sound = true);
 // A gold coin with the balance beside it; returns the label of the number.
 ui::Label* CoinAmount(ui::Node& parent, float height, ui::Color textColor);
-
-// A dialog over a dimmed screen: the dim takes every touch, the panel holds a column and is
-// as tall as what it holds.
-struct Modal {
-  ui::Image* dim = nullptr;
-  ui::Panel* panel = nullptr;
-  ui::Column* column = nullptr;
-  void Show(bool shown) const;
-  bool shown() const { return dim->active; }
-};
-Modal MakeModal(ui::Node& root, const std::string& name, float width = 620);
 
 }  // namespace hokm::home

@@ -397,8 +397,8 @@ void MainManager::VideoButton() {
 
 void MainManager::OnBackKey() {
   // A dialog on top closes first; the screens then go back as their state says.
-  for (home::Modal* modal : {&buyFieldDialog, &buyBackCardDialog, &nameDialog, &exitPanel,
-                             &resumePanel, &selectGameTypePanel, &videoPanel})
+  for (Modal* modal : {&buyFieldDialog, &buyBackCardDialog, &nameDialog, &exitPanel, &resumePanel,
+                       &selectGameTypePanel, &videoPanel})
     if (modal->shown()) {
       if (modal == &nameDialog)
         DisableNameDialog();

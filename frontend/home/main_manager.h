@@ -96,7 +96,7 @@ class MainManager : public ui::SceneObject, public InstanceSlot<MainManager> {
   // ---- what the screens show (read by tests) ----
   ui::Node* mainCanvas = nullptr;
   ui::Node* gameCanvas = nullptr;
-  home::Modal selectGameTypePanel, settingDialog, nameDialog, resumePanel, exitPanel, videoPanel,
+  Modal selectGameTypePanel, settingDialog, nameDialog, resumePanel, exitPanel, videoPanel,
       buyFieldDialog, buyBackCardDialog;
   ui::Node* shopCanvas = nullptr;
   std::unique_ptr<ShopPage> fieldCanvas, backCanvas;

@@ -234,7 +234,7 @@ void MainManager::BuildShop(ui::Node& root) {
 }
 
 void MainManager::BuildSettings(ui::Node& root) {
-  settingDialog = home::MakeModal(root, "settingDialog", 600);
+  settingDialog = MakeModal(root, "settingDialog", {600, 400});
   ui::Column& column = *settingDialog.column;
   Text(column, "menu.settings", 48, 520, {150, 90, 20, 255});
   auto row = [&](const char* key, std::function<void()> toggle) {
@@ -261,7 +261,7 @@ void MainManager::BuildSettings(ui::Node& root) {
 }
 
 void MainManager::BuildDialogs(ui::Node& root) {
-  selectGameTypePanel = home::MakeModal(root, "selectGameTypePanel", 600);
+  selectGameTypePanel = MakeModal(root, "selectGameTypePanel", {600, 400});
   {
     ui::Column& c = *selectGameTypePanel.column;
     Text(c, "menu.variant", 46, 520, {150, 90, 20, 255});
@@ -274,7 +274,7 @@ void MainManager::BuildDialogs(ui::Node& root) {
         c, "menu.close", [this] { DisableSelectGameTypePanel(); }, {260, 72}, false)
         ->color = {150, 150, 150, 255};
   }
-  resumePanel = home::MakeModal(root, "resumePanel", 600);
+  resumePanel = MakeModal(root, "resumePanel", {600, 400});
   {
     ui::Column& c = *resumePanel.column;
     Text(c, "menu.resume_title", 46, 520, {150, 90, 20, 255});
@@ -282,7 +282,7 @@ void MainManager::BuildDialogs(ui::Node& root) {
     Answers(
         c, "menu.resume", [this] { ResumeButton(); }, "menu.new_game", [this] { NewGameButton(); });
   }
-  nameDialog = home::MakeModal(root, "nameDialog", 600);
+  nameDialog = MakeModal(root, "nameDialog", {600, 400});
   {
     ui::Column& c = *nameDialog.column;
     Text(c, "menu.name_title", 46, 520, {150, 90, 20, 255});
@@ -296,7 +296,7 @@ void MainManager::BuildDialogs(ui::Node& root) {
           DisableNameDialog();
         });
   }
-  exitPanel = home::MakeModal(root, "exitPanel", 600);
+  exitPanel = MakeModal(root, "exitPanel", {600, 400});
   {
     ui::Column& c = *exitPanel.column;
     Text(c, "menu.exit_title", 46, 520, {150, 90, 20, 255});
@@ -304,7 +304,7 @@ void MainManager::BuildDialogs(ui::Node& root) {
     Answers(
         c, "menu.yes", [this] { ExitButtonOk(); }, "menu.no", [this] { DisableExitPanel(); });
   }
-  videoPanel = home::MakeModal(root, "videoPanel", 600);
+  videoPanel = MakeModal(root, "videoPanel", {600, 400});
   {
     ui::Column& c = *videoPanel.column;
     Text(c, "menu.video", 46, 520, {150, 90, 20, 255});
@@ -312,9 +312,9 @@ void MainManager::BuildDialogs(ui::Node& root) {
     Answers(
         c, "menu.watch", [this] { VideoButton(); }, "menu.close", [this] { DisableVideoPanel(); });
   }
-  auto buyDialog = [&](home::Modal& m, const char* name, const char* question,
-                       std::function<void()> ok, std::function<void()> no) {
-    m = home::MakeModal(root, name, 600);
+  auto buyDialog = [&](Modal& m, const char* name, const char* question, std::function<void()> ok,
+                       std::function<void()> no) {
+    m = MakeModal(root, name, {600, 400});
     Text(*m.column, question, 40, 540, {150, 90, 20, 255});
     Answers(*m.column, "shop.buy", std::move(ok), "menu.cancel", std::move(no));
   };

@@ -3,7 +3,7 @@
 namespace hokm {
 
 ResultPanel::ResultPanel(ui::Node& root, Actions actions)
-    : modal_(home::MakeModal(root, "resultPanel", 600)) {
+    : modal_(MakeModal(root, "resultPanel", {600, 400})) {
   ui::Column& column = *modal_.column;
   resultText = home::Text(column, "menu.win", 84, 520);
   auto* row = column.Make<ui::Row>("prize");

@@ -25,7 +25,7 @@ class ResultPanel {
   ui::Button* videoButton = nullptr;  // the video offer, shown by the menu
 
  private:
-  home::Modal modal_;
+  Modal modal_;
 };
 
 }  // namespace hokm
