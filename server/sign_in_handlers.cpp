@@ -51,6 +51,16 @@ Task<bool> SignInHandlers::SignedIn(Request& request, OPCODES code, protocol::Us
   co_return delivered.ok();
 }
 
+Task<bool> SignInHandlers::SignIntoAccount(Request& request, Model_Users& account) {
+  AccountStore accounts(request.db());
+  s_.connections.ClearAccount(request.connection());
+  const store::Status bound = co_await accounts.BindToConnection(account, request.connection());
+  if (!bound.ok()) co_return false;
+  account.lastLoginDate = LocalDateTimeText(s_.clock());
+  const store::Status marked = co_await accounts.MarkSignedIn(account);
+  co_return marked.ok();
+}
+
 Routine SignInHandlers::RequestRegister(Request& request) {
   auto record = protocol::ReadData<Model_Users>(request.packet());
   if (!record) co_return;
@@ -97,12 +107,8 @@ Routine SignInHandlers::RequestLogin(Request& request) {
     request.ReplyCode(OPCODES::LoginErr, refused);
     co_return;
   }
-  s_.connections.ClearAccount(request.connection());
-  const store::Status bound = co_await accounts.BindToConnection(account, request.connection());
-  if (!bound.ok()) co_return;
-  account.lastLoginDate = LocalDateTimeText(s_.clock());
-  const store::Status marked = co_await accounts.MarkSignedIn(account);
-  if (!marked.ok()) co_return;
+  const bool signedIn = co_await SignIntoAccount(request, account);
+  if (!signedIn) co_return;
   co_await SignedIn(request, OPCODES::LoginSuscess, LoginReply(account));
 }
 
@@ -155,12 +161,8 @@ Routine SignInHandlers::RequestdeviceLogin(Request& request) {
   } else if (device.value) {
     Log("User Exist...");
     Model_Users& account = *device.value;
-    s_.connections.ClearAccount(request.connection());
-    const store::Status bound = co_await accounts.BindToConnection(account, request.connection());
-    if (!bound.ok()) co_return;
-    account.lastLoginDate = LocalDateTimeText(s_.clock());
-    const store::Status marked = co_await accounts.MarkSignedIn(account);
-    if (!marked.ok()) co_return;
+    const bool signedIn = co_await SignIntoAccount(request, account);
+    if (!signedIn) co_return;
     auto reply = co_await fillUserData(accounts, *s_.messages, account);
     if (!reply.ok()) co_return;
     co_await SignedIn(request, OPCODES::Device_LoginSuscess, reply.value);

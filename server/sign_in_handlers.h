@@ -21,6 +21,8 @@ class SignInHandlers {
   Task<bool> CreateUser_2(Request& request, protocol::Model_Users& account, std::string userId);
   // The success reply, then the kept messages.
   Task<bool> SignedIn(Request& request, protocol::OPCODES code, protocol::User_Data reply);
+  // Binds an existing account to the request's connection and stamps the sign-in.
+  Task<bool> SignIntoAccount(Request& request, protocol::Model_Users& account);
 
   ServerServices& s_;
 };
