@@ -36,7 +36,7 @@ LoadClient::Request LoadClient::Next() {
   const std::string me = runTag_ + "-" + std::to_string(index_);
   ++sequence_;
   if (scenario_ == Scenario::kKeepAlive) return {OPCODES::Keep_Connection_Alive, {}, false};
-  if (scenario_ == Scenario::kSignIn || !signedIn_) {
+  if (scenario_ == Scenario::kSignIn || scenario_ == Scenario::kReturning || !signedIn_) {
     protocol::Model_Users request;
     request.deviceId = scenario_ == Scenario::kSignIn ? me + "-" + std::to_string(sequence_) : me;
     return {OPCODES::Device_Login, protocol::ToJson(request)};

@@ -14,7 +14,7 @@
 
 namespace hokm::load {
 
-enum class Scenario { kSignIn, kAccounts, kKeepAlive, kMatch };
+enum class Scenario { kSignIn, kReturning, kAccounts, kKeepAlive, kMatch };
 
 class LoadClient final : public SimClient {
  public:

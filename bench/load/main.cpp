@@ -183,10 +183,11 @@ int Run(const Options& options) {
   }
   const std::string host = options.server.substr(0, colon);
   const int port = std::atoi(options.server.c_str() + colon + 1);
-  const Scenario scenario = options.scenario == "signin"     ? Scenario::kSignIn
-                            : options.scenario == "accounts" ? Scenario::kAccounts
-                            : options.scenario == "match"    ? Scenario::kMatch
-                                                             : Scenario::kKeepAlive;
+  const Scenario scenario = options.scenario == "signin"      ? Scenario::kSignIn
+                            : options.scenario == "returning" ? Scenario::kReturning
+                            : options.scenario == "accounts"  ? Scenario::kAccounts
+                            : options.scenario == "match"     ? Scenario::kMatch
+                                                              : Scenario::kKeepAlive;
   RaiseOpenFileLimit(options.clients);
   const std::string runTag = "load" + std::to_string(::getpid()) + "x" +
                              std::to_string(Clock::now().time_since_epoch().count() % 1000000);
@@ -257,12 +258,14 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 600.0))
       ->capture_default_str();
   app.add_option("--scenario", options.scenario,
-                 "signin: device sign-ins with a new device id each time; accounts: one sign-in, "
+                 "signin: device sign-ins with a new device id each time; returning: device "
+                 "sign-ins with the client's own device id, so all but the first find the "
+                 "account; accounts: one sign-in, "
                  "a name, then coin changes, searches and clock requests; keepalive: keep-alives; "
                  "match: pairs of players search, play a match of in-game messages through "
                  "their room (a card every 0.5-2 s) and leave; \"relay\" gives how long a "
                  "message took from one player to the other")
-      ->check(CLI::IsMember({"signin", "accounts", "keepalive", "match"}))
+      ->check(CLI::IsMember({"signin", "returning", "accounts", "keepalive", "match"}))
       ->capture_default_str();
   app.add_option("--rate", options.rate,
                  "Requests per second over all clients (0: each client sends as soon as its "
