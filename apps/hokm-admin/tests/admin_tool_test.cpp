@@ -1,16 +1,14 @@
 // hokm-admin end to end: the real program run as a child process against a real server (in this
 // process, pumped while the tool runs), every command and its failures.
-#include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "server/tests/admin_fixture.h"
+#include "testing/child_process.h"
 #include "testing/free_port.h"
 
 extern char** environ;
@@ -32,13 +30,6 @@ class AdminToolTest : public AdminTest {
     config_.secrets.shutdownPassword = "stop-now";
   }
 
-  std::string Read(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
   // Runs hokm-admin with `args` against the server, pumping the server until it exits.
   ToolRun Tool(std::vector<std::string> args, std::map<std::string, std::string> env = {},
                const std::string& input = "", bool toServer = true) {
@@ -51,29 +42,16 @@ class AdminToolTest : public AdminTest {
       all.push_back("127.0.0.1:" + std::to_string(server_->port()));
     }
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
     std::vector<std::string> vars;
     for (char** e = environ; *e != nullptr; ++e) {
       if (std::string(*e).rfind("HOKM_", 0) != 0) vars.emplace_back(*e);
     }
     for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& var : vars) envp.push_back(var.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, (base + ".in").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (base + ".out").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (base + ".err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = hokm::testing::SpawnChild(
+        std::move(all), {.in = base + ".in", .out = base + ".out", .err = base + ".err"},
+        std::move(vars));
     ToolRun run;
-    if (failed != 0) return run;
+    if (pid < 0) return run;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (::waitpid(pid, &status, WNOHANG) == 0) {
@@ -81,8 +59,8 @@ class AdminToolTest : public AdminTest {
       PumpOnce();
     }
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Read(base + ".out");
-    run.err = Read(base + ".err");
+    run.out = hokm::testing::ReadWholeFile(base + ".out");
+    run.err = hokm::testing::ReadWholeFile(base + ".err");
     return run;
   }
 

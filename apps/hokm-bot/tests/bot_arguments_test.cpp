@@ -1,6 +1,8 @@
 // hokm-bot refuses bad arguments with status 2 before it touches the network.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "apps/hokm-bot/tests/bot_process.h"
 #include "testing/temp_dir.h"
 

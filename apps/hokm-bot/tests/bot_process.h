@@ -1,22 +1,17 @@
 #pragma once
 // build/bin/hokm-bot as a child process of the test: its report from standard output, its
 // diagnostics in a file, its exit status.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "testing/child_process.h"
 
 namespace hokm::bot::testing {
 
@@ -27,17 +22,7 @@ class BotProcess {
         err_(folder / ("bot" + std::to_string(runs_) + ".err")) {
     std::vector<std::string> all = {HOKM_BOT_BINARY};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = hokm::testing::SpawnChild(std::move(all), {.out = out_.string(), .err = err_.string()});
   }
   ~BotProcess() {
     if (pid_ > 0) {
@@ -61,17 +46,10 @@ class BotProcess {
     }
     return status_;
   }
-  std::string Output() const { return Read(out_); }
-  std::string Diagnostics() const { return Read(err_); }
+  std::string Output() const { return hokm::testing::ReadWholeFile(out_); }
+  std::string Diagnostics() const { return hokm::testing::ReadWholeFile(err_); }
 
  private:
-  static std::string Read(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   std::filesystem::path out_, err_;
   pid_t pid_ = -1;
   std::optional<int> status_;
