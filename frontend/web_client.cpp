@@ -47,12 +47,6 @@ struct WebRun {
   bool typing = false;
 };
 
-std::string QueryValue(const char* key) {
-  const std::string script =
-      std::string("new URLSearchParams(location.search).get('") + key + "') || ''";
-  return emscripten_run_script_string(script.c_str());
-}
-
 // The page measures the browser's safe area (CSS env(safe-area-inset-*)): top, bottom, left,
 // right in CSS pixels, which are the window's pixels here.
 float SafeInset(int side) {
@@ -132,17 +126,17 @@ bool StartGame(WebRun& run) {
     return false;
   }
   StartClientServices();
-  const std::string lang = QueryValue("lang");
+  const std::string lang = PageQueryValue("lang");
   if ((lang == "fa" || lang == "en") && !ProtectedPrefs::Instance().HasKey("farsi"))
     SetFarsi(lang == "fa");
-  double speed = std::atof(QueryValue("speed").c_str());
+  double speed = std::atof(PageQueryValue("speed").c_str());
   if (!(speed >= 1 && speed <= 20)) speed = 1;
   run.clock = std::make_unique<PageClock>(speed);
   run.app = std::make_unique<ui::UiApp>(*run.window, Scheduler::Instance(), *run.clock);
   // A slow page (a test's software rendering) still runs the game at its speed.
   run.app->loop().SetMaximumDeltaTime(speed / 3);
   WebOnline::Start();
-  const std::string scene = QueryValue("scene");
+  const std::string scene = PageQueryValue("scene");
   ui::SceneManager::Instance().LoadNow(scene.empty() ? "Home" : scene);
   // A mark on the page that the game runs (the page's tests wait for it).
   EM_ASM({ document.body.dataset.hokm = 'running'; });
@@ -169,6 +163,12 @@ void Frame(void* data) {
 }
 
 }  // namespace
+
+std::string PageQueryValue(const char* key) {
+  const std::string script =
+      std::string("new URLSearchParams(location.search).get('") + key + "') || ''";
+  return emscripten_run_script_string(script.c_str());
+}
 
 int RunWebClient() {
   OpenStore();

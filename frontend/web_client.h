@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace hokm {
 
@@ -11,5 +12,8 @@ namespace hokm {
 // the server ("&server=HOST:PORT") and, for tests, a faster game ("&speed=4", 1 to 20). Does not
 // return.
 int RunWebClient();
+
+// The value of `key` in the query of the page's address; empty when it has none.
+std::string PageQueryValue(const char* key);
 
 }  // namespace hokm

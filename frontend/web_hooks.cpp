@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <string>
 
 #include "frontend/art/table_art.h"
 #include "frontend/game/game_table.h"
@@ -37,10 +38,14 @@ nlohmann::json TouchPoint(hokm::GameTable& table, hokm::Card& card, hokm::ui::No
   return nullptr;
 }
 
+const char* Answer(std::string text) {
+  static std::string kept;
+  kept = std::move(text);
+  return kept.c_str();
+}
+
 const char* Answer(const nlohmann::json& value) {
-  static std::string text;
-  text = value.dump();
-  return text.c_str();
+  return Answer(value.dump());
 }
 
 }  // namespace
@@ -49,7 +54,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* hokm_online_state() {
   hokm::WebOnline* online = hokm::WebOnline::Instance();
-  return Answer(online ? nlohmann::json::parse(online->StateJson()) : nlohmann::json::object());
+  return Answer(online ? online->StateJson() : std::string("{}"));
 }
 
 // {"scene", "canvas": [w, h], "table": bool, and with a table: "drop" (the middle of the table),

@@ -7,6 +7,7 @@
 #include "client/core.h"
 #include "client/recording_view.h"
 #include "client/web_socket_link.h"
+#include "frontend/web_client.h"
 #include "platform/http/http_client.h"
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/scheduler.h"
@@ -24,7 +25,7 @@ std::string PageScript(const char* script) {
 // "HOST:PORT" of the server this page talks to.
 protocol::transport::Endpoint ServerOfPage() {
   protocol::transport::Endpoint server;
-  const std::string chosen = PageScript("new URLSearchParams(location.search).get('server') || ''");
+  const std::string chosen = PageQueryValue("server");
   const size_t colon = chosen.rfind(':');
   if (colon != std::string::npos) {
     server.host = chosen.substr(0, colon);

@@ -77,6 +77,21 @@ constexpr int PlainNumber(int rank, Variant v) {
   }
 }
 
+// Whether `card` takes a trick from `best`, the card winning it so far: a higher effective rank
+// of the same suit, or a trump on a plain card.
+constexpr bool Beats(int card, int best, int trump, Variant v) {
+  return SuitOf(card) == SuitOf(best)
+             ? EffectiveRank(RankOf(card), v) > EffectiveRank(RankOf(best), v)
+             : SuitOf(card) == trump;
+}
+// Which of the `count` cards of a trick, in the order played, is winning it.
+constexpr int WinningCard(const int cards[], int count, int trump, Variant v) {
+  int winner = 0;
+  for (int i = 1; i < count; ++i)
+    if (Beats(cards[i], cards[winner], trump, v)) winner = i;
+  return winner;
+}
+
 // Maps every card of a plain mask to its effective-rank bit (toRanked) or back.
 constexpr Mask MapRanks(Mask m, Variant v, bool toRanked) {
   if (v != Variant::naras && v != Variant::taknaras) return m;

@@ -46,20 +46,13 @@ int PlainPlay(const SeatView& v) {
     return r.Lowest(legal, v.trump);
   }
   // The card winning the trick so far, and whether the partner played it.
-  int winner = 0;
-  for (int i = 1; i < v.trickSize; ++i) {
-    int a = v.trick[i], b = v.trick[winner];
-    bool beats = SuitOf(a) == SuitOf(b) ? r.Rank(a) > r.Rank(b) : SuitOf(a) == v.trump;
-    if (beats) winner = i;
-  }
+  const int winner = WinningCard(v.trick, v.trickSize, v.trump, v.variant);
   bool partnerWins = (v.leader + winner) % kSeats == (v.seat + 2) % kSeats;
   if (partnerWins) return r.Lowest(legal, v.trump);
   int best = v.trick[winner];
   Mask beaters = 0;
   for (Mask x = legal; x; x &= x - 1) {
-    int c = Lowest(x);
-    bool beats = SuitOf(c) == SuitOf(best) ? r.Rank(c) > r.Rank(best) : SuitOf(c) == v.trump;
-    if (beats) beaters |= Bit(c);
+    if (Beats(Lowest(x), best, v.trump, v.variant)) beaters |= Bit(Lowest(x));
   }
   if (beaters) {
     // Last to play: the cheapest winner does. Earlier: only a card the rest cannot beat in suit.

@@ -6,22 +6,6 @@
 #include "engine/solver/seat_view.h"
 
 namespace hokm::solver {
-namespace {
-
-// The seat that wins the four cards, played in order from the leader.
-int TrickWinner(const Position& p, const int cards[kSeats]) {
-  int best = 0;
-  for (int i = 1; i < kSeats; ++i) {
-    int a = cards[i], b = cards[best];
-    bool beats = SuitOf(a) == SuitOf(b)
-                     ? EffectiveRank(RankOf(a), p.variant) > EffectiveRank(RankOf(b), p.variant)
-                     : SuitOf(a) == p.trump;
-    if (beats) best = i;
-  }
-  return (p.leader + best) % kSeats;
-}
-
-}  // namespace
 
 int PlayOut(const Position& start, int team) {
   assert(CheckPosition(start).empty());
@@ -34,7 +18,7 @@ int PlayOut(const Position& start, int team) {
       continue;
     }
     const int cards[kSeats] = {p.trick[0], p.trick[1], p.trick[2], card};
-    int winner = TrickWinner(p, cards);
+    const int winner = (p.leader + WinningCard(cards, kSeats, p.trump, p.variant)) % kSeats;
     ++p.tricks[TeamOfSeat(winner)];
     p.leader = winner;
     p.trickSize = 0;

@@ -37,6 +37,12 @@ bool SameColor(const SDL_Color& a, const SDL_Color& b) {
 }
 }  // namespace
 
+void TurnFactors(double degrees, float* cosine, float* sine) {
+  const double rad = degrees * 3.14159265358979 / 180;
+  *cosine = static_cast<float>(std::fabs(std::cos(rad)));
+  *sine = static_cast<float>(std::fabs(std::sin(rad)));
+}
+
 uint64_t TextureId(SDL_Texture* texture) {
   if (!texture) return 0;
   return reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture));
@@ -55,9 +61,8 @@ void DrawList::Add(DrawCommand c, const SDL_Rect& output) {
   if (c.texture) c.textureId = TextureId(c.texture);
   const SDL_FRect& d = c.dst;
   if (c.kind == DrawCommand::Kind::kCopyRotated) {
-    const double rad = c.angle * 3.14159265358979 / 180;
-    const float cs = static_cast<float>(std::fabs(std::cos(rad)));
-    const float sn = static_cast<float>(std::fabs(std::sin(rad)));
+    float cs, sn;
+    TurnFactors(c.angle, &cs, &sn);
     const float hw = (d.w * cs + d.h * sn) / 2, hh = (d.w * sn + d.h * cs) / 2;
     const float cx = d.x + d.w / 2, cy = d.y + d.h / 2;
     c.bounds = Cover(cx - hw, cy - hh, cx + hw, cy + hh);

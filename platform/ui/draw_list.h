@@ -30,6 +30,10 @@ struct DrawCommand {
   SDL_Rect bounds{};
 };
 
+// |cos| and |sin| of a turn of `degrees`: how the width and height of a turned box mix into
+// the extents of the box around it.
+void TurnFactors(double degrees, float* cosine, float* sine);
+
 // The identity of a texture made for drawing, unique for the life of the process; 0 for a
 // texture that was never given one, which never counts as unchanged.
 uint64_t TextureId(SDL_Texture* texture);

@@ -81,8 +81,7 @@ void InputField::TypeText(const std::string& utf8) {
   composition_.clear();
   for (size_t i = 0; i < utf8.size();) {
     size_t len = 1;
-    while (i + len < utf8.size() && (static_cast<unsigned char>(utf8[i + len]) & 0xC0) == 0x80)
-      ++len;
+    while (i + len < utf8.size() && IsContinuation(utf8[i + len])) ++len;
     if (characterLimit && CharacterCount(text_) >= characterLimit) break;
     text_.append(utf8, i, len);
     i += len;

@@ -75,9 +75,8 @@ bool OpaqueCore(const DrawCommand& c, SDL_Rect* core) {
     float hx = a, hy = b;
     if (c.kind == DrawCommand::Kind::kCopyRotated) {
       // The largest upright rectangle of the same shape inside the turned one, a pixel in.
-      const double rad = c.angle * 3.14159265358979 / 180;
-      const float cs = static_cast<float>(std::fabs(std::cos(rad)));
-      const float sn = static_cast<float>(std::fabs(std::sin(rad)));
+      float cs, sn;
+      TurnFactors(c.angle, &cs, &sn);
       const float k = std::min(a / (a * cs + b * sn), b / (a * sn + b * cs));
       hx = k * a - 1, hy = k * b - 1;
     }

@@ -2,13 +2,9 @@
 
 #include <SDL2/SDL.h>
 
-namespace hokm::ui {
+#include "platform/ui/utf8.h"
 
-namespace {
-bool Continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-}  // namespace
+namespace hokm::ui {
 
 bool PushTextInput(std::string_view utf8) {
   constexpr size_t kRoom = sizeof(SDL_TextInputEvent::text) - 1;
@@ -17,7 +13,7 @@ bool PushTextInput(std::string_view utf8) {
     size_t end = start;
     while (end < utf8.size()) {
       size_t next = end + 1;
-      while (next < utf8.size() && Continuation(utf8[next])) ++next;
+      while (next < utf8.size() && IsContinuation(utf8[next])) ++next;
       if (next - start > kRoom) break;
       end = next;
     }

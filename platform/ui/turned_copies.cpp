@@ -136,22 +136,10 @@ std::optional<TurnedCopies::Placed> TurnedCopies::Find(SDL_Texture* texture, Vec
     lru_.splice(lru_.begin(), lru_, it->second.lru);
   }
   const Copy& copy = it->second;
-  // Whole-pixel placement: the copy already carries the sub-pixel detail of its edges.
   return Placed{
       copy.texture,
       {static_cast<int>(std::lround(centre.x - copy.width / 2.0f)),
        static_cast<int>(std::lround(centre.y - copy.height / 2.0f)), copy.width, copy.height}};
-}
-
-bool TurnedCopies::Draw(SDL_Texture* texture, Vec2 centre, float width, float height,
-                        double degrees, Color color, uint8_t alpha) {
-  const auto placed = Find(texture, centre, width, height, degrees);
-  if (!placed) return false;
-  SDL_SetTextureColorMod(placed->texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(placed->texture, alpha);
-  SDL_RenderCopy(renderer_, placed->texture, nullptr, &placed->dst);
-  DestroyRetired();
-  return true;
 }
 
 }  // namespace hokm::ui

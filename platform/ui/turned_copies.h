@@ -28,11 +28,10 @@ class TurnedCopies {
   void Track(SDL_Texture* texture, SDL_Surface* pixels);
   void Forget(SDL_Texture* texture);
 
-  // Draws `texture` scaled to `width` x `height` pixels, turned clockwise by `degrees` about
-  // `centre`. False when the texture is not tracked or too large; the caller draws it itself.
-  bool Draw(SDL_Texture* texture, Vec2 centre, float width, float height, double degrees,
-            Color color, uint8_t alpha);
-  // The turned copy Draw would copy and where, made if need be; none where Draw is false.
+  // `texture` scaled to `width` x `height` pixels and turned clockwise by `degrees` about
+  // `centre`: the copy to draw and where, made if need be (whole pixels: the copy carries the
+  // sub-pixel detail of its edges). None when the texture is not tracked or too large; the
+  // caller then draws it turned itself.
   struct Placed {
     SDL_Texture* texture;
     SDL_Rect dst;

@@ -1,11 +1,6 @@
 #include "platform/ui/utf8.h"
 
 namespace hokm::ui {
-namespace {
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-}  // namespace
 
 void PopLastCharacter(std::string& text) {
   size_t n = text.size();

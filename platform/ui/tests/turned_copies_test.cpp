@@ -40,6 +40,16 @@ SDL_Surface* CardPicture() {
   return s;
 }
 
+// Draws the turned copy of `texture` as the render context does; false when there is none.
+bool DrawTurned(TurnedCopies& copies, SDL_Renderer* renderer, SDL_Texture* texture,
+                double degrees) {
+  const auto placed = copies.Find(texture, {100, 100}, 80, 116, degrees);
+  if (!placed) return false;
+  SDL_RenderCopy(renderer, placed->texture, nullptr, &placed->dst);
+  copies.DestroyRetired();
+  return true;
+}
+
 TEST(TurnedCopiesTest, LooksLikeSdlsOwnTurnAndIsMadeOncePerAngle) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Surface* picture = CardPicture();
@@ -55,23 +65,23 @@ TEST(TurnedCopiesTest, LooksLikeSdlsOwnTurnAndIsMadeOncePerAngle) {
     SDL_RenderClear(ours.renderer);
     const SDL_FRect dst{60, 42, 80, 116};
     SDL_RenderCopyExF(sdl.renderer, sdlTexture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
-    ASSERT_TRUE(copies.Draw(ourTexture, {100, 100}, 80, 116, angle, {255, 255, 255, 255}, 255));
+    ASSERT_TRUE(DrawTurned(copies, ours.renderer, ourTexture, angle));
     SDL_RenderPresent(sdl.renderer);
     SDL_RenderPresent(ours.renderer);
     // Edges may land half a pixel apart; a turn the wrong way round is far off.
     EXPECT_LT(ImageMismatch(sdl.surface, ours.surface), 0.1) << "angle " << angle;
     SDL_RenderClear(ours.renderer);
-    copies.Draw(ourTexture, {100, 100}, 80, 116, -angle, {255, 255, 255, 255}, 255);
+    DrawTurned(copies, ours.renderer, ourTexture, -angle);
     SDL_RenderPresent(ours.renderer);
     EXPECT_GT(ImageMismatch(sdl.surface, ours.surface), 0.3) << "angle " << -angle;
   }
   EXPECT_EQ(copies.size(), 6u);
   // 17.2 degrees falls on the same half degree as 17: no new copy.
-  copies.Draw(ourTexture, {100, 100}, 80, 116, 17.2, {255, 255, 255, 255}, 255);
+  DrawTurned(copies, ours.renderer, ourTexture, 17.2);
   EXPECT_EQ(copies.size(), 6u);
   copies.Forget(ourTexture);
   EXPECT_EQ(copies.size(), 0u);
-  EXPECT_FALSE(copies.Draw(ourTexture, {100, 100}, 80, 116, 17, {255, 255, 255, 255}, 255));
+  EXPECT_FALSE(DrawTurned(copies, ours.renderer, ourTexture, 17));
   SDL_DestroyTexture(sdlTexture);
   SDL_DestroyTexture(ourTexture);
   SDL_FreeSurface(picture);
